@@ -1,0 +1,19 @@
+// Zimbrel Passwords: the About dialog.
+#pragma once
+
+#include "ui_aboutdialog.h"
+
+#include <QDialog>
+
+class AboutDialog final : public QDialog, public Ui::AboutDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AboutDialog)
+
+public:
+    explicit AboutDialog(QWidget *parent = nullptr);
+    void setVersion(const QString &text);
+
+private:
+    QString version;
+};

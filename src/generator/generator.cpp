@@ -1,0 +1,2 @@
+// Placeholder: the core issue replaces this file.
+#include "generator.h"

@@ -1,0 +1,70 @@
+// Zimbrel Passwords: option-driven and pattern-driven password generation.
+// Every random value is drawn in a fixed order, so a seed and the options alone decide a password.
+#pragma once
+
+#include "options.h"
+
+#include <QDate>
+#include <QString>
+
+class RandomSource;
+
+// Why a generation was refused before any draw.
+enum class Refusal : quint8 { None, NoKind, NoLowerCase, NoUpperCase, NoDigits, NoSpecial };
+
+// Checks the options without drawing: a kind must be chosen, and every class the
+// generation would draw from must keep a symbol after the exclusions.
+Refusal checkOptions(const Options &options);
+
+// English source text of a refusal. NoKind's text is shown untranslated; the others are
+// translatable in the context "ZimbrelPass". Empty for Refusal::None.
+const char *refusalText(Refusal refusal);
+
+QString removeSymbols(QString symbols, const QString &exclusions);
+QString shuffleSymbols(QString symbols, RandomSource &random);
+QString pickSymbols(const QString &symbols, int count, RandomSource &random);
+QString placeSymbol(QString password, const QString &symbol, const QString &strongest,
+                    RandomSource &random);
+
+// Sum of the UTF-16 code units, zero-extended, in 32-bit arithmetic.
+quint32 keywordSum(const QString &text);
+// Repeat-mode seed: month + day + year + keywordSum(keyword).
+quint32 repeatSeed(QDate date, const QString &keyword);
+
+class PasswordGenerator
+{
+public:
+    PasswordGenerator(const Options &options, RandomSource &random);
+
+    const Options &options() const { return m_options; }
+
+    // One password; the options must have passed checkOptions(). Recomputes the
+    // effective classes, then generates by pattern when one is set, else by options.
+    QString generate();
+
+    void applyExclusions();
+    QString buildSymbolPool();
+    QString genPassByOptions();
+    QString ensureSymbolKinds(QString password, int lowerCount, int upperCount, int digitCount,
+                              int specialCount);
+    QString strongestClass(int lowerCount, int upperCount, int digitCount, int specialCount) const;
+    QString genPassByPattern();
+
+    // The effective classes: the full classes less the excluded symbols.
+    QString strLowerCase;
+    QString strUpperCase;
+    QString strNumeric;
+    QString strSpecial;
+
+private:
+    Options m_options;
+    RandomSource &m_random;
+};
+
+// The whole entry for one password: check, then generate. Empty password on refusal.
+struct GenerationResult
+{
+    QString password;
+    Refusal refusal = Refusal::None;
+};
+GenerationResult generatePassword(const Options &options, RandomSource &random);

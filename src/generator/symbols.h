@@ -1,0 +1,11 @@
+// Zimbrel Passwords: the process-wide symbol classes and the version text.
+// They live in the core because the generator draws from them; the dialogs only show them.
+#pragma once
+
+#include <QString>
+
+extern const QString lowerCaseSymbols;
+extern const QString upperCaseSymbols; // lowerCaseSymbols.toUpper(), built at start
+extern const QString numericSymbols;
+extern const QString specialSymbols;
+extern const QString versionString;
