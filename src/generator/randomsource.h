@@ -21,7 +21,9 @@ class CrtRandom final : public RandomSource
 public:
     static constexpr int randMax = 0x7FFF;
 
-    explicit CrtRandom(quint32 seed = 1) : m_state(seed) {}
+    explicit CrtRandom(quint32 seed = 1)
+        : m_state(seed)
+    {}
     void srand(quint32 seed) { m_state = seed; }
     int rand()
     {
@@ -45,8 +47,15 @@ public:
 
 private:
     void refill();
+    quint32 nextByte();
+    quint32 nextWord();
+    quint32 boundedWide(quint32 n);
 
     static constexpr int blockWords = 1024;
+    static constexpr int blockBytes = blockWords * 4;
     std::array<quint32, blockWords> m_block;
     int m_bytePos;
+    // Spare randomness left by earlier draws: m_value is uniform in [0, m_range).
+    quint32 m_value = 0;
+    quint32 m_range = 1;
 };
