@@ -1,2 +1,401 @@
-// Placeholder: the core issue replaces this file.
+// Zimbrel Passwords: option-driven and pattern-driven password generation.
+// Generation works on stack buffers and the password's own storage, so a bulk run allocates
+// little more than the passwords it returns.
 #include "generator.h"
+
+#include "randomsource.h"
+#include "symbols.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+enum Kind : int { LowerKind, UpperKind, DigitKind, SpecialKind };
+
+// Room for the largest pool of the full classes; only hand-filled classes spill to the heap.
+using SymbolBuffer = QVarLengthArray<char16_t, 128>;
+
+Kind kindOf(char16_t c)
+{
+    // For ASCII these ranges are what QChar's properties say, without the table look-up.
+    if (c < 0x80) {
+        if (c >= u'a' && c <= u'z')
+            return LowerKind;
+        if (c >= u'A' && c <= u'Z')
+            return UpperKind;
+        if (c >= u'0' && c <= u'9')
+            return DigitKind;
+        return SpecialKind;
+    }
+    const QChar ch(c);
+    if (ch.isLetter())
+        return ch.category() == QChar::Letter_Lowercase ? LowerKind : UpperKind;
+    if (ch.isDigit())
+        return DigitKind;
+    return SpecialKind;
+}
+
+quint32 drawBelow(qsizetype n, RandomSource &random)
+{
+    return random.bounded(quint32(n));
+}
+
+// Writes a random permutation of symbols to out: each draw takes one of the symbols left,
+// which keep their order, so the draws mean the same as with QString::remove.
+void shuffleInto(QStringView symbols, char16_t *out, RandomSource &random)
+{
+    SymbolBuffer left(symbols.size());
+    std::copy(symbols.utf16(), symbols.utf16() + symbols.size(), left.data());
+    char16_t *const rest = left.data();
+    for (qsizetype n = symbols.size(); n > 0; --n) {
+        const qsizetype i = drawBelow(n, random);
+        *out++ = rest[i];
+        std::copy(rest + i + 1, rest + n, rest + i);
+    }
+}
+
+// The first position from start on, wrapping round, that holds a symbol of strongest; -1 if none.
+qsizetype placePosition(QStringView password, QStringView strongest, qsizetype start)
+{
+    const qsizetype n = password.size();
+    qsizetype p = start;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (strongest.contains(password[p]))
+            return p;
+        if (++p == n)
+            p = 0;
+    }
+    return -1;
+}
+
+void placeInto(QString &password, QStringView symbol, QStringView strongest, RandomSource &random)
+{
+    // The position is drawn even for an empty password, so later draws stay where they were.
+    const qsizetype length = password.size();
+    const qsizetype start = drawBelow(std::max(length, qsizetype(1)), random);
+    if (length == 0 || symbol.isEmpty())
+        return;
+    const qsizetype at = placePosition(password, strongest, start);
+    if (at >= 0)
+        password.replace(at, symbol.size(), symbol.data(), symbol.size());
+}
+
+bool keepsSymbol(QStringView symbols, QStringView exclusions)
+{
+    return std::any_of(symbols.begin(), symbols.end(),
+                       [exclusions](QChar c) { return !exclusions.contains(c); });
+}
+
+// The pool of buildSymbolPool(), into a buffer.
+void fillSymbolPool(const PasswordGenerator &generator, SymbolBuffer &pool, RandomSource &random)
+{
+    const Options &options = generator.options();
+    QStringView lower;
+    QStringView upper;
+    if (options.letters) {
+        switch (options.letterCase) {
+        case LetterCase::Both:
+            lower = generator.strLowerCase;
+            upper = generator.strUpperCase;
+            break;
+        case LetterCase::Lower:
+            lower = generator.strLowerCase;
+            break;
+        case LetterCase::Upper:
+            upper = generator.strUpperCase;
+            break;
+        }
+    }
+    const QStringView digits = options.digits ? QStringView(generator.strNumeric) : QStringView();
+    const QStringView special = options.special ? QStringView(generator.strSpecial) : QStringView();
+
+    SymbolBuffer classes(lower.size() + upper.size() + digits.size() + special.size());
+    char16_t *next = classes.data();
+    // The upper-case letters draw first, although they come after the lower-case ones.
+    shuffleInto(upper, next + lower.size(), random);
+    shuffleInto(lower, next, random);
+    next += lower.size() + upper.size();
+    shuffleInto(digits, next, random);
+    next += digits.size();
+    shuffleInto(special, next, random);
+
+    pool.resize(classes.size());
+    shuffleInto(QStringView(classes.data(), classes.size()), pool.data(), random);
+}
+
+} // namespace
+
+Refusal checkOptions(const Options &options)
+{
+    if (!options.letters && !options.digits && !options.special)
+        return Refusal::NoKind;
+
+    bool needLower = false;
+    bool needUpper = false;
+    bool needDigits = false;
+    bool needSpecial = false;
+    if (options.pattern.isEmpty()) {
+        needLower = options.letters && options.letterCase != LetterCase::Upper;
+        needUpper = options.letters && options.letterCase != LetterCase::Lower;
+        needDigits = options.digits;
+        needSpecial = options.special;
+    } else {
+        for (const QChar c : options.pattern) {
+            switch (c.unicode()) {
+            case u'@':
+                needSpecial = true;
+                break;
+            case u'A':
+                needUpper = true;
+                break;
+            case u'1':
+                needDigits = true;
+                break;
+            default:
+                needLower = true;
+                break;
+            }
+        }
+    }
+
+    const QString &exclusions = options.exclusions;
+    if (needLower && !keepsSymbol(lowerCaseSymbols, exclusions))
+        return Refusal::NoLowerCase;
+    if (needUpper && !keepsSymbol(upperCaseSymbols, exclusions))
+        return Refusal::NoUpperCase;
+    if (needDigits && !keepsSymbol(numericSymbols, exclusions))
+        return Refusal::NoDigits;
+    if (needSpecial && !keepsSymbol(specialSymbols, exclusions))
+        return Refusal::NoSpecial;
+    return Refusal::None;
+}
+
+const char *refusalText(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::NoKind:
+        return "Symbol pattern is empty!";
+    case Refusal::NoLowerCase:
+        return QT_TRANSLATE_NOOP("ZimbrelPass",
+                                 "No lower-case letters are left after the exclusions.");
+    case Refusal::NoUpperCase:
+        return QT_TRANSLATE_NOOP("ZimbrelPass",
+                                 "No upper-case letters are left after the exclusions.");
+    case Refusal::NoDigits:
+        return QT_TRANSLATE_NOOP("ZimbrelPass", "No digits are left after the exclusions.");
+    case Refusal::NoSpecial:
+        return QT_TRANSLATE_NOOP("ZimbrelPass",
+                                 "No special symbols are left after the exclusions.");
+    }
+    return "";
+}
+
+QString removeSymbols(QString symbols, const QString &exclusions)
+{
+    for (const QChar c : exclusions)
+        symbols.remove(c, Qt::CaseSensitive);
+    return symbols;
+}
+
+QString shuffleSymbols(QString symbols, RandomSource &random)
+{
+    QString shuffled(symbols.size(), Qt::Uninitialized);
+    shuffleInto(symbols, reinterpret_cast<char16_t *>(shuffled.data()), random);
+    return shuffled;
+}
+
+QString pickSymbols(const QString &symbols, int count, RandomSource &random)
+{
+    QString picked;
+    if (symbols.isEmpty())
+        return picked;
+    picked.reserve(count);
+    QString left = symbols;
+    for (int k = 0; k < count; ++k) {
+        const qsizetype i = drawBelow(left.size(), random);
+        picked.append(left.at(i));
+        // Start over once the class is used up, so no symbol repeats before that.
+        if (left.size() <= 1)
+            left = symbols;
+        else
+            left.remove(i, 1);
+    }
+    return picked;
+}
+
+QString placeSymbol(QString password, const QString &symbol, const QString &strongest,
+                    RandomSource &random)
+{
+    placeInto(password, symbol, strongest, random);
+    return password;
+}
+
+quint32 keywordSum(const QString &text)
+{
+    quint32 sum = 0;
+    for (const QChar c : text)
+        sum += c.unicode();
+    return sum;
+}
+
+quint32 repeatSeed(QDate date, const QString &keyword)
+{
+    return quint32(date.month()) + quint32(date.day()) + quint32(date.year()) + keywordSum(keyword);
+}
+
+PasswordGenerator::PasswordGenerator(const Options &options, RandomSource &random)
+    : m_options(options)
+    , m_random(random)
+{
+    applyExclusions();
+    m_effectiveClasses = {strLowerCase, strUpperCase, strNumeric, strSpecial};
+}
+
+QString PasswordGenerator::generate()
+{
+    // The options are fixed for the generator's life, so the classes applyExclusions() made in
+    // the constructor are still the right ones; sharing them back allocates nothing.
+    QString *const classes[] = {&strLowerCase, &strUpperCase, &strNumeric, &strSpecial};
+    for (std::size_t k = 0; k < m_effectiveClasses.size(); ++k) {
+        if (!classes[k]->isSharedWith(m_effectiveClasses[k]))
+            *classes[k] = m_effectiveClasses[k];
+    }
+    return m_options.pattern.isEmpty() ? genPassByOptions() : genPassByPattern();
+}
+
+void PasswordGenerator::applyExclusions()
+{
+    const QString &exclusions = m_options.exclusions;
+    strLowerCase = removeSymbols(lowerCaseSymbols, exclusions);
+    strUpperCase = removeSymbols(upperCaseSymbols, exclusions);
+    strNumeric = removeSymbols(numericSymbols, exclusions);
+    strSpecial = removeSymbols(specialSymbols, exclusions);
+}
+
+QString PasswordGenerator::buildSymbolPool()
+{
+    SymbolBuffer pool;
+    fillSymbolPool(*this, pool, m_random);
+    return QString(reinterpret_cast<const QChar *>(pool.data()), pool.size());
+}
+
+QString PasswordGenerator::genPassByOptions()
+{
+    SymbolBuffer pool;
+    fillSymbolPool(*this, pool, m_random);
+    const qsizetype poolSize = pool.size();
+    if (poolSize == 0)
+        return QString(); // refused beforehand: no symbol to draw
+
+    const qsizetype length = std::max(m_options.length, 0);
+    QString password(length, Qt::Uninitialized);
+    char16_t *const out = reinterpret_cast<char16_t *>(password.data());
+    std::array<int, 4> counts{};
+    for (qsizetype k = 0; k < length; ++k) {
+        const char16_t c = pool[drawBelow(poolSize, m_random)];
+        ++counts[kindOf(c)];
+        out[k] = c;
+    }
+    return ensureSymbolKinds(std::move(password), counts[LowerKind], counts[UpperKind],
+                             counts[DigitKind], counts[SpecialKind]);
+}
+
+QString PasswordGenerator::ensureSymbolKinds(QString password, int lowerCount, int upperCount,
+                                             int digitCount, int specialCount)
+{
+    // Decided once from the counts of the draw; replacements change neither.
+    const QString strongest = strongestClass(lowerCount, upperCount, digitCount, specialCount);
+    const auto ensure = [&](const QString &symbols) {
+        // pickSymbols(symbols, 1) then placeSymbol(): the same two draws, without a
+        // one-symbol string on the heap.
+        QChar pick;
+        QStringView symbol;
+        if (!symbols.isEmpty()) {
+            pick = symbols.at(drawBelow(symbols.size(), m_random));
+            symbol = QStringView(&pick, 1);
+        }
+        placeInto(password, symbol, strongest, m_random);
+    };
+
+    if (m_options.letters) {
+        switch (m_options.letterCase) {
+        case LetterCase::Both:
+            if (lowerCount == 0)
+                ensure(strLowerCase);
+            if (upperCount == 0)
+                ensure(strUpperCase);
+            break;
+        case LetterCase::Lower:
+            ensure(strLowerCase);
+            break;
+        case LetterCase::Upper:
+            ensure(strUpperCase);
+            break;
+        }
+    }
+    if (digitCount == 0 && m_options.digits)
+        ensure(strNumeric);
+    if (specialCount == 0 && m_options.special)
+        ensure(strSpecial);
+    return password;
+}
+
+QString PasswordGenerator::strongestClass(int lowerCount, int upperCount, int digitCount,
+                                          int specialCount) const
+{
+    const int most = std::max({lowerCount, upperCount, digitCount, specialCount});
+    if (lowerCount == most)
+        return strLowerCase;
+    if (upperCount == most)
+        return strUpperCase;
+    if (digitCount == most)
+        return strNumeric;
+    return strSpecial;
+}
+
+QString PasswordGenerator::genPassByPattern()
+{
+    const QString &pattern = m_options.pattern;
+    QString password(pattern.size(), Qt::Uninitialized);
+    char16_t *const out = reinterpret_cast<char16_t *>(password.data());
+    qsizetype length = 0;
+    SymbolBuffer shuffled;
+    // One position per UTF-16 code unit: each half of a surrogate pair selects a lower-case letter.
+    for (const QChar c : pattern) {
+        const QString *symbols = &strLowerCase;
+        switch (c.unicode()) {
+        case u'@':
+            symbols = &strSpecial;
+            break;
+        case u'A':
+            symbols = &strUpperCase;
+            break;
+        case u'1':
+            symbols = &strNumeric;
+            break;
+        default:
+            break;
+        }
+        if (symbols->isEmpty())
+            continue; // refused beforehand: no symbol to give
+        shuffled.resize(symbols->size());
+        shuffleInto(*symbols, shuffled.data(), m_random);
+        out[length++] = shuffled[drawBelow(shuffled.size(), m_random)];
+    }
+    password.truncate(length);
+    return password;
+}
+
+GenerationResult generatePassword(const Options &options, RandomSource &random)
+{
+    GenerationResult result;
+    result.refusal = checkOptions(options);
+    if (result.refusal == Refusal::None)
+        result.password = PasswordGenerator(options, random).generate();
+    return result;
+}

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <array>
+
 class RandomSource;
 
 // Why a generation was refused before any draw.
@@ -59,6 +61,8 @@ public:
 private:
     Options m_options;
     RandomSource &m_random;
+    // The effective classes as the constructor computed them, shared back by generate().
+    std::array<QString, 4> m_effectiveClasses;
 };
 
 // The whole entry for one password: check, then generate. Empty password on refusal.
