@@ -1,7 +1,193 @@
 // Zimbrel Passwords: the main dialog.
+// Reads its controls into an options record, asks the generator core, and shows the result.
 #include "zimbrelpass.h"
 
-ZimbrelPass::ZimbrelPass(QWidget *parent) : QDialog(parent)
+#include "aboutdialog.h"
+#include "batchrunner.h"
+#include "generator.h"
+#include "passwordlistdialog.h"
+#include "secretclipboard.h"
+#include "symbols.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QMessageBox>
+
+using namespace Qt::StringLiterals;
+
+ZimbrelPass::ZimbrelPass(QWidget *parent)
+    : QDialog(parent)
 {
     setupUi(this);
+    dtEdit->setDate(QDate::currentDate());
+    clipboard = QApplication::clipboard();
+
+    strLowerCase = lowerCaseSymbols;
+    strUpperCase = upperCaseSymbols;
+    strNumeric = numericSymbols;
+    strSpecial = specialSymbols;
+    strExcludeSymbols = u"0O1l|qg"_s;
+
+    txtPassPattern->setWhatsThis(
+        tr("Pattern for password. Syntax:<br><b>a</b> - lower case letter;<br><b>A</b> - uppper "
+           "case letter;<br><b>1</b> - digit;<br><b>@</b> - special symbol.<br><i>Example</i>: "
+           "<b>aa11AA@1a</b> = <b>rm42LT;6c</b><br><i><u>When used, options above not "
+           "working.</u></i>"));
+    txtExcludeSymbols->setWhatsThis(tr("Symbols, that <b>must not</b> present in generated "
+                                       "password<br>(usually symbols which easy mistake with "
+                                       "other)"));
+    rbtnRandom->setWhatsThis(tr("Generate random password"));
+    rbtnRepeat->setWhatsThis(
+        tr("Generate repeatable password, which depend from selected date and keyword"));
+    sboxLength->setToolTip(tr("Length of password"));
+    sboxNum->setToolTip(tr("How many passwords will be generated"));
+
+    connect(txtNewPass, &QLineEdit::textChanged, this, &ZimbrelPass::slotControlCopy);
+    connect(btnCopy, &QPushButton::clicked, this, &ZimbrelPass::slotCopyToClipboard);
+    connect(sldQuality, &QSlider::valueChanged, this, &ZimbrelPass::slotChangeQuality);
+    connect(btnGenerate, &QPushButton::clicked, this, &ZimbrelPass::slotGeneratePass);
+    connect(txtKeyword, &QLineEdit::returnPressed, this, &ZimbrelPass::slotGenerateKey);
+    connect(btnAbout, &QPushButton::clicked, this, &ZimbrelPass::slotShowAbout);
+
+    txtExcludeSymbols->setText(strExcludeSymbols);
+    txtNewPass->setAlignment(Qt::AlignHCenter);
+    // The form leaves the slider at 0; moving it here applies the preset the dialog opens with.
+    sldQuality->setValue(sldQuality->maximum() / 2);
+}
+
+void ZimbrelPass::slotGeneratePass()
+{
+    const int count = sboxNum->value();
+    if (count >= 2) {
+        slotGenMultiPass(count);
+        return;
+    }
+    if (rbtnRandom->isChecked()) {
+        m_random = &m_systemRandom;
+    } else {
+        m_repeatRandom.srand(repeatSeed(dtEdit->date(), txtKeyword->text()));
+        m_random = &m_repeatRandom;
+    }
+    txtNewPass->setText(slotGenRandomPassRoutine());
+}
+
+void ZimbrelPass::slotGenerateKey()
+{
+    m_random = &m_systemRandom;
+    txtKeyword->setText(slotGenRandomPassRoutine());
+}
+
+QString ZimbrelPass::slotGenRandomPassRoutine()
+{
+    const Options options = currentOptions();
+    if (!acceptOptions(options))
+        return {};
+    PasswordGenerator generator(options, *m_random);
+    const QString password = generator.generate();
+    strLowerCase = generator.strLowerCase;
+    strUpperCase = generator.strUpperCase;
+    strNumeric = generator.strNumeric;
+    strSpecial = generator.strSpecial;
+    return password;
+}
+
+void ZimbrelPass::slotShowAbout()
+{
+    auto *about = new AboutDialog(nullptr);
+    about->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->setVersion(versionString);
+    about->show();
+}
+
+void ZimbrelPass::slotControlCopy(const QString &inStr)
+{
+    btnCopy->setEnabled(!inStr.isEmpty());
+}
+
+void ZimbrelPass::slotChangeQuality(int value)
+{
+    if (!chkLetters->isChecked())
+        chkLetters->toggle();
+    if (chkNumeric->isChecked())
+        chkNumeric->toggle();
+    if (chkSpecial->isChecked())
+        chkSpecial->toggle();
+
+    const auto row = qualityPreset(value);
+    if (!row)
+        return;
+    // Toggling an auto-exclusive radio button that is already chosen leaves it chosen.
+    switch (row->letterCase) {
+    case LetterCase::Both:
+        rbtnAll->toggle();
+        break;
+    case LetterCase::Lower:
+        rbtnLowerCase->toggle();
+        break;
+    case LetterCase::Upper:
+        rbtnUpperCase->toggle();
+        break;
+    }
+    if (row->digits)
+        chkNumeric->toggle();
+    if (row->special)
+        chkSpecial->toggle();
+    sboxLength->setValue(row->length);
+}
+
+void ZimbrelPass::slotGenMultiPass(int num)
+{
+    // One check for the whole batch: a refused batch would only repeat the same box num times.
+    const Options options = currentOptions();
+    if (!acceptOptions(options))
+        return;
+    const auto passwords = runBatch(options, num, this);
+    if (!passwords)
+        return;
+    auto *list = new PasswordListDialog(*passwords, nullptr);
+    list->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->show();
+}
+
+void ZimbrelPass::slotCopyToClipboard()
+{
+    copySecretText(clipboard, txtNewPass->text());
+}
+
+// The generator reads nothing but this record, taken from the controls at the moment of the call.
+Options ZimbrelPass::currentOptions() const
+{
+    Options options;
+    options.letters = chkLetters->isChecked();
+    if (rbtnAll->isChecked())
+        options.letterCase = LetterCase::Both;
+    else if (rbtnLowerCase->isChecked())
+        options.letterCase = LetterCase::Lower;
+    else
+        options.letterCase = LetterCase::Upper;
+    options.digits = chkNumeric->isChecked();
+    options.special = chkSpecial->isChecked();
+    options.length = sboxLength->value();
+    options.pattern = txtPassPattern->text();
+    options.exclusions = txtExcludeSymbols->text();
+    return options;
+}
+
+// Single passwords and batches refuse the same options with the same box.
+bool ZimbrelPass::acceptOptions(const Options &options)
+{
+    const Refusal refusal = checkOptions(options);
+    if (refusal == Refusal::None)
+        return true;
+    if (refusal == Refusal::NoKind) {
+        // Shown as it stands, never looked up in a catalogue.
+        QMessageBox::critical(this, u"Error"_s, u"Symbol pattern is empty!"_s);
+    } else {
+        QMessageBox::critical(this, u"Error"_s,
+                              QCoreApplication::translate("ZimbrelPass", refusalText(refusal)));
+    }
+    return false;
 }

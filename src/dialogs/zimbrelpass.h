@@ -1,15 +1,49 @@
 // Zimbrel Passwords: the main dialog.
+// Reads its controls into an options record, asks the generator core, and shows the result.
 #pragma once
 
+#include "options.h"
+#include "randomsource.h"
 #include "ui_zimbrelpass.h"
 
 #include <QDialog>
+#include <QString>
+
+class QClipboard;
 
 class ZimbrelPass final : public QDialog, public Ui::ZimbrelPassDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ZimbrelPass)
+    friend class TestZimbrelPass;
 
 public:
     explicit ZimbrelPass(QWidget *parent = nullptr);
+
+private slots:
+    void slotGeneratePass();
+    void slotGenerateKey();
+    QString slotGenRandomPassRoutine();
+    void slotShowAbout();
+    void slotControlCopy(const QString &inStr);
+    void slotChangeQuality(int value);
+    void slotGenMultiPass(int num);
+    void slotCopyToClipboard();
+
+private:
+    Options currentOptions() const;
+    bool acceptOptions(const Options &options);
+
+    QString strLowerCase;
+    QString strUpperCase;
+    QString strNumeric;
+    QString strSpecial;
+    QString strExcludeSymbols;
+    QClipboard *clipboard = nullptr;
+
+    // Repeat mode must give the same password on every platform, so it has its own
+    // deterministic source; everything else draws from the operating system.
+    CrtRandom m_repeatRandom;
+    SystemRandom m_systemRandom;
+    RandomSource *m_random = &m_systemRandom;
 };
