@@ -1,12 +1,24 @@
 // Zimbrel Passwords: the program's entry.
+// Installs the catalogue for the system locale before the main dialog builds its texts.
+#include "translation.h"
 #include "zimbrelpass.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    auto *dialog = new ZimbrelPass;
+    const QString localeName = QLocale::system().name();
+    QTranslator translator;
+    // A missing catalogue is not an error: the texts stay in English.
+    loadTranslation(translator, localeName, installedTranslationsPath());
+    QCoreApplication::installTranslator(&translator);
+
+    const auto dialog = std::make_unique<ZimbrelPass>();
     dialog->show();
     return app.exec();
 }
