@@ -1,16 +1,101 @@
 // Zimbrel Passwords: the list of a batch of passwords.
+// The rows are the only copy of the batch; both copy actions read the texts back from them.
 #include "passwordlistdialog.h"
+
+#include "secretclipboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QListWidgetItem>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// With uniform item sizes the view asks for one row's size and uses it for all 9999, which
+// makes a big batch show many times faster. Qt asks the last row, though, and a wider row
+// elsewhere would then be cut short with an ellipsis; this delegate answers with the width of
+// the widest row instead. It paints exactly as the standard delegate.
+class WidestRowDelegate final : public QStyledItemDelegate
+{
+public:
+    WidestRowDelegate(int width, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_width(width)
+    {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(qMax(size.width(), m_width));
+        return size;
+    }
+
+private:
+    int m_width;
+};
+
+// Width of the widest text, from the advances of its characters. Shaping every row would cost
+// as much as the non-uniform layout we avoid; the advances without kerning are at least as wide.
+int widestTextWidth(const QList<QString> &texts, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    std::array<qreal, 256> latin1{};
+    for (int ch = 0; ch < int(latin1.size()); ++ch)
+        latin1[ch] = metrics.horizontalAdvance(QChar(ch));
+    qreal widest = 0;
+    for (const QString &text : texts) {
+        qreal width = 0;
+        for (const QChar ch : text)
+            width += ch.unicode() < latin1.size() ? latin1[ch.unicode()]
+                                                  : metrics.horizontalAdvance(ch);
+        widest = qMax(widest, width);
+    }
+    return int(std::ceil(widest));
+}
+
+} // namespace
 
 PasswordListDialog::PasswordListDialog(const QList<QString> &passwords, QWidget *parent)
     : QDialog(parent)
 {
     setupUi(this);
-    Q_UNUSED(passwords);
+    clipboard = QApplication::clipboard();
+    connect(lstPasswords, &QListWidget::itemClicked, this,
+            &PasswordListDialog::slotCopyToClipboard);
+    connect(btnCopyAll, &QPushButton::clicked, this, &PasswordListDialog::slotCopyListToClipboard);
+
+    // The standard delegate's text margin on each side of a row.
+    const int margin
+        = lstPasswords->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstPasswords)
+          + 1;
+    const int width = widestTextWidth(passwords, lstPasswords->font()) + 2 * margin;
+    lstPasswords->setItemDelegate(new WidestRowDelegate(width, lstPasswords));
+    lstPasswords->setUniformItemSizes(true);
+    // One model insertion for the whole batch instead of one per row.
+    lstPasswords->addItems(passwords);
 }
 
 void PasswordListDialog::slotCopyToClipboard(QListWidgetItem *item)
 {
-    Q_UNUSED(item);
+    copySecretText(clipboard, item->text());
 }
 
-void PasswordListDialog::slotCopyListToClipboard() {}
+void PasswordListDialog::slotCopyListToClipboard()
+{
+    const int rows = lstPasswords->count();
+    qsizetype size = 0;
+    for (int row = 0; row < rows; ++row)
+        size += lstPasswords->item(row)->text().size() + 1;
+    QString text;
+    text.reserve(size);
+    for (int row = 0; row < rows; ++row) {
+        text += lstPasswords->item(row)->text();
+        text += QLatin1Char('\n');
+    }
+    copySecretText(clipboard, text);
+}
