@@ -1,17 +1,63 @@
-// Placeholder: sequential until the batch work lands.
+// Zimbrel Passwords: making a batch of passwords without freezing the window.
+// The workers make the passwords; the GUI thread only waits in short slices and keeps painting.
 #include "batchrunner.h"
 
-#include "generator.h"
-#include "randomsource.h"
+#include "batch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QProgressDialog>
+
+#include <memory>
+
+namespace {
+
+// Short enough to keep the window painting, long enough that a quick batch is not held up by
+// event processing.
+constexpr int sliceMs = 15;
+// A batch that takes less than this opens its list without a progress dialog flashing by.
+constexpr int progressDelayMs = 500;
+
+std::unique_ptr<QProgressDialog> makeProgressDialog(int count, QWidget *parent)
+{
+    auto progress = std::make_unique<QProgressDialog>(parent);
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->setWindowTitle(QCoreApplication::translate("BatchRunner", "Generating Passwords"));
+    progress->setLabelText(QCoreApplication::translate("BatchRunner", "Generating %1 passwords…")
+                               .arg(QLocale().toString(count)));
+    progress->setCancelButtonText(QCoreApplication::translate("BatchRunner", "Cancel"));
+    // We show it ourselves; its own timer and auto-reset must not interfere.
+    progress->setMinimumDuration(0);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    progress->setRange(0, count);
+    progress->setValue(0);
+    progress->show();
+    return progress;
+}
+
+} // namespace
 
 std::optional<QList<QString>> runBatch(const Options &options, int count, QWidget *parent)
 {
-    Q_UNUSED(parent);
-    SystemRandom random;
-    PasswordGenerator generator(options, random);
-    QList<QString> passwords;
-    passwords.reserve(count);
-    for (int i = 0; i < count; ++i)
-        passwords.append(generator.generate());
-    return passwords;
+    PasswordBatch batch(options, count);
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QProgressDialog> progress;
+    while (!batch.wait(sliceMs)) {
+        if (!progress && clock.elapsed() >= progressDelayMs)
+            progress = makeProgressDialog(count, parent);
+        if (progress) {
+            // The progress dialog is application-modal, so only its Cancel takes input.
+            progress->setValue(batch.done());
+            QCoreApplication::processEvents();
+            if (progress->wasCanceled())
+                return std::nullopt; // the batch's destructor stops and joins the workers
+        } else {
+            // Paint, but leave clicks and keys queued until a modal window can refuse them.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    return batch.takePasswords();
 }
