@@ -147,4 +147,31 @@
         <translation>Nach den Ausschlüssen bleiben keine Sonderzeichen übrig.</translation>
     </message>
 </context>
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About...</source>
+        <translation>Über...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Email:</source>
+        <translation>E-Mail:</translation>
+    </message>
+    <message>
+        <source>Write email</source>
+        <translation>E-Mail schreiben</translation>
+    </message>
+    <message>
+        <source>Homepage:</source>
+        <translation>Webseite:</translation>
+    </message>
+    <message>
+        <source>Visit site</source>
+        <translation>Webseite besuchen</translation>
+    </message>
+</context>
 </TS>

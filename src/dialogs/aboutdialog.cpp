@@ -1,4 +1,5 @@
 // Zimbrel Passwords: the About dialog.
+// Everything it shows comes from its form; the version is handed in by the main dialog.
 #include "aboutdialog.h"
 
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
@@ -9,4 +10,5 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 void AboutDialog::setVersion(const QString &text)
 {
     version = text;
+    labVersionContent->setText(version);
 }

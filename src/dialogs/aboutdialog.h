@@ -1,4 +1,5 @@
 // Zimbrel Passwords: the About dialog.
+// Shows the name, version, logo, contact links and copyright; it has no behaviour beyond closing.
 #pragma once
 
 #include "ui_aboutdialog.h"
