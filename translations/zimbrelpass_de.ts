@@ -174,4 +174,42 @@
         <translation>Webseite besuchen</translation>
     </message>
 </context>
+<context>
+    <name>PasswordListDialog</name>
+    <message>
+        <source>Password List</source>
+        <translation>Passwortliste</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Copy all passwords to clipboard</source>
+        <translation>Alle Passwörter in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>C&amp;opy all</source>
+        <translation>Alle k&amp;opieren</translation>
+    </message>
+    <message>
+        <source>Click for copy password to clipboard</source>
+        <translation>Klicken, um das Passwort in die Zwischenablage zu kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>BatchRunner</name>
+    <message>
+        <source>Generating Passwords</source>
+        <translation>Passwörter werden erzeugt</translation>
+    </message>
+    <message>
+        <source>Generating %1 passwords…</source>
+        <translation>%1 Passwörter werden erzeugt …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
 </TS>
