@@ -1,0 +1,246 @@
+// Zimbrel Passwords: tests of Generate with a count of two or more, through the main dialog.
+// Message boxes and progress dialogs run their own loops, so timers answer them.
+#include "passwordlistdialog.h"
+#include "symbols.h"
+#include "zimbrelpass.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString untouched = u"untouched"_s;
+
+bool isDefaultPassword(const QString &password)
+{
+    static const QString allowed = [] {
+        QString symbols = lowerCaseSymbols + upperCaseSymbols + numericSymbols;
+        for (const QChar ch : u"0O1l|qg"_s)
+            symbols.remove(ch);
+        return symbols;
+    }();
+    auto any = [&password](const QString &symbols) {
+        return std::any_of(password.cbegin(), password.cend(),
+                           [&symbols](QChar ch) { return symbols.contains(ch); });
+    };
+    return password.size() == 8
+           && std::all_of(password.cbegin(), password.cend(),
+                          [](QChar ch) { return allowed.contains(ch); })
+           && any(lowerCaseSymbols) && any(upperCaseSymbols) && any(numericSymbols);
+}
+
+QList<PasswordListDialog *> openLists()
+{
+    QList<PasswordListDialog *> lists;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *list = qobject_cast<PasswordListDialog *>(widget); list && list->isVisible())
+            lists.append(list);
+    return lists;
+}
+
+QList<QString> rows(const PasswordListDialog *list)
+{
+    QList<QString> texts;
+    for (int row = 0; row < list->lstPasswords->count(); ++row)
+        texts.append(list->lstPasswords->item(row)->text());
+    return texts;
+}
+
+// Runs the action and answers every message box it brings up; returns "title: text" of each.
+QStringList answeringBoxes(const std::function<void()> &action)
+{
+    QStringList boxes;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes.append(box->windowTitle() + u": "_s + box->text());
+            box->accept();
+        }
+    });
+    timer.start();
+    action();
+    return boxes;
+}
+
+} // namespace
+
+class TestBatchPath final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void countsInBothModes_data();
+    void countsInBothModes();
+    void repeatSettingsDoNotRepeatABatch();
+    void refusalShownOnceWithNoList_data();
+    void refusalShownOnceWithNoList();
+    void cancelOfALongBatchOpensNoList();
+
+private:
+    ZimbrelPass *m_dialog = nullptr;
+};
+
+void TestBatchPath::init()
+{
+    m_dialog = new ZimbrelPass;
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+    m_dialog->txtNewPass->setText(untouched);
+}
+
+void TestBatchPath::cleanup()
+{
+    for (PasswordListDialog *list : openLists())
+        list->close();
+    delete m_dialog;
+    m_dialog = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestBatchPath::countsInBothModes_data()
+{
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<int>("count");
+    QTest::newRow("random, 1") << false << 1;
+    QTest::newRow("random, 2") << false << 2;
+    QTest::newRow("repeat, 1") << true << 1;
+    QTest::newRow("repeat, 2") << true << 2;
+}
+
+void TestBatchPath::countsInBothModes()
+{
+    QFETCH(bool, repeat);
+    QFETCH(int, count);
+    (repeat ? m_dialog->rbtnRepeat : m_dialog->rbtnRandom)->setChecked(true);
+    m_dialog->sboxNum->setValue(count);
+    QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton);
+
+    const QList<PasswordListDialog *> lists = openLists();
+    if (count == 1) {
+        QVERIFY(lists.isEmpty());
+        QVERIFY2(isDefaultPassword(m_dialog->txtNewPass->text()),
+                 qPrintable(m_dialog->txtNewPass->text()));
+        return;
+    }
+    QCOMPARE(lists.size(), 1);
+    PasswordListDialog *list = lists.first();
+    QCOMPARE(m_dialog->txtNewPass->text(), untouched);
+    QCOMPARE(list->lstPasswords->count(), count);
+    for (const QString &password : rows(list))
+        QVERIFY2(isDefaultPassword(password), qPrintable(password));
+    QVERIFY(list->parentWidget() == nullptr);
+    QVERIFY(list->windowFlags().testFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint));
+    QVERIFY(list->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    QCOMPARE(QApplication::activeModalWidget(), list);
+}
+
+// Seeds from the clock (i + second * msec) made whole batches repeat; every row now comes from
+// the system's generator, whatever the Repeat date and keyword say.
+void TestBatchPath::repeatSettingsDoNotRepeatABatch()
+{
+    m_dialog->rbtnRepeat->setChecked(true);
+    m_dialog->dtEdit->setDate(QDate(2010, 1, 2));
+    m_dialog->txtKeyword->setText(u"keyword"_s);
+    m_dialog->sboxNum->setValue(50);
+    QList<QList<QString>> batches;
+    for (int run = 0; run < 2; ++run) {
+        QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton);
+        const QList<PasswordListDialog *> lists = openLists();
+        QCOMPARE(lists.size(), 1);
+        batches.append(rows(lists.first()));
+        lists.first()->close();
+    }
+    QCOMPARE(batches[0].size(), 50);
+    QVERIFY(batches[0] != batches[1]);
+    const QSet<QString> distinct(batches[0].cbegin(), batches[0].cend());
+    QCOMPARE(distinct.size(), 50);
+}
+
+void TestBatchPath::refusalShownOnceWithNoList_data()
+{
+    QTest::addColumn<bool>("letters");
+    QTest::addColumn<bool>("digits");
+    QTest::addColumn<QString>("exclusions");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("no kind") << false << false << u""_s << u""_s
+                             << u"Error: Symbol pattern is empty!"_s;
+    QTest::newRow("no kind, with a pattern")
+        << false << false << u""_s << u"aa11"_s << u"Error: Symbol pattern is empty!"_s;
+    QTest::newRow("every digit excluded") << false << true << u"0123456789"_s << u""_s << QString();
+    QTest::newRow("pattern needs an emptied class")
+        << true << false << u"0123456789"_s << u"aA1"_s << QString();
+}
+
+void TestBatchPath::refusalShownOnceWithNoList()
+{
+    QFETCH(bool, letters);
+    QFETCH(bool, digits);
+    QFETCH(QString, exclusions);
+    QFETCH(QString, pattern);
+    QFETCH(QString, box);
+    m_dialog->chkLetters->setChecked(letters);
+    m_dialog->chkNumeric->setChecked(digits);
+    m_dialog->chkSpecial->setChecked(false);
+    m_dialog->txtExcludeSymbols->setText(exclusions);
+    m_dialog->txtPassPattern->setText(pattern);
+    m_dialog->sboxNum->setValue(3);
+
+    const QStringList boxes
+        = answeringBoxes([this] { QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton); });
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first().startsWith(u"Error: "_s));
+    if (!box.isEmpty())
+        QCOMPARE(boxes.first(), box);
+    QVERIFY(openLists().isEmpty());
+    QCOMPARE(m_dialog->txtNewPass->text(), untouched);
+}
+
+// The worst case: 9999 passwords of 32,767 pattern positions would take minutes.
+void TestBatchPath::cancelOfALongBatchOpensNoList()
+{
+    m_dialog->txtPassPattern->setText(QString(32767, u'a'));
+    m_dialog->sboxNum->setValue(9999);
+
+    QProgressDialog *seen = nullptr;
+    int maximum = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!progress || seen)
+            return;
+        seen = progress;
+        maximum = progress->maximum();
+        const auto buttons = progress->findChildren<QPushButton *>();
+        if (!buttons.isEmpty())
+            buttons.first()->click();
+    });
+    timer.start();
+    QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton);
+    timer.stop();
+
+    QVERIFY(seen != nullptr);
+    QCOMPARE(maximum, 9999);
+    QVERIFY(openLists().isEmpty());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(m_dialog->txtNewPass->text(), untouched);
+    const auto progresses = m_dialog->findChildren<QProgressDialog *>();
+    QVERIFY(std::none_of(progresses.cbegin(), progresses.cend(),
+                         [](QProgressDialog *p) { return p->isVisible(); }));
+}
+
+QTEST_MAIN(TestBatchPath)
+#include "tst_batchpath.moc"
