@@ -1,0 +1,141 @@
+// Zimbrel Passwords command line: the dialog's generator for scripts and terminals.
+// Same options record, same core, so the same options give the dialog's password.
+#include "commandline.h"
+#include "generator.h"
+#include "keywordinput.h"
+#include "passwordwriter.h"
+#include "randomsource.h"
+#include "symbols.h"
+
+#include <QCoreApplication>
+#include <QStringDecoder>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int exitRefused = 1;
+constexpr int exitUsage = 2;
+
+void writeText(FILE *stream, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stream);
+    std::fflush(stream);
+}
+
+int fail(int code, const QString &message)
+{
+    writeText(stderr, u"zimbrelpass-cli: %1\n"_s.arg(message));
+    return code;
+}
+
+// Arguments are UTF-8 whatever the locale says; a keyword in another encoding would
+// silently give another password, so it is refused instead.
+std::optional<QStringList> decodeArguments(int argc, char *argv[], QString &error)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString text = decoder(QByteArrayView(argv[i]));
+        if (decoder.hasError()) {
+            error = u"Argument %1 is not valid UTF-8."_s.arg(i);
+            return std::nullopt;
+        }
+        arguments.append(std::move(text));
+    }
+    return arguments;
+}
+
+int writeFailed(const PasswordWriter &writer)
+{
+    // The reader went away (| head -1): it has what it wanted, so that is no failure.
+    if (writer.error() == EPIPE)
+        return 0;
+    return fail(exitRefused, u"Cannot write the passwords: %1"_s.arg(
+                                 QString::fromLocal8Bit(std::strerror(writer.error()))));
+}
+
+template<typename NextSeed>
+int generateAll(const CliRequest &request, RandomSource &random, NextSeed seedNext)
+{
+    PasswordGenerator generator(request.options, random);
+    PasswordWriter writer(STDOUT_FILENO);
+    for (quint32 i = 0; i < request.count; ++i) {
+        seedNext(i);
+        if (!writer.add(generator.generate()))
+            return writeFailed(writer);
+        // count is at most 2^32 - 1, so i + 1 cannot wrap.
+    }
+    if (!writer.flush())
+        return writeFailed(writer);
+    return 0;
+}
+
+int run(CliRequest &request)
+{
+    // Refuse before anything is read or written, so a failed run leaves stdout empty.
+    if (const Refusal refusal = checkOptions(request.options); refusal != Refusal::None)
+        return fail(exitRefused, QString::fromUtf8(refusalText(refusal)));
+
+    switch (request.source) {
+    case SeedSource::System: {
+        SystemRandom random;
+        return generateAll(request, random, [](quint32) {});
+    }
+    case SeedSource::Seed: {
+        CrtRandom random;
+        // Unsigned arithmetic: seeds wrap from 4294967295 to 0.
+        return generateAll(request, random, [&](quint32 i) { random.srand(request.seed + i); });
+    }
+    case SeedSource::Repeat: {
+        if (!request.keyword) {
+            const KeywordInput input = readKeyword();
+            if (!input.line)
+                return fail(exitUsage, input.error);
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            request.keyword = decoder(*input.line);
+            if (decoder.hasError())
+                return fail(exitUsage, u"The keyword on standard input is not valid UTF-8."_s);
+        }
+        CrtRandom random(repeatSeed(request.date, *request.keyword));
+        return generateAll(request, random, [](quint32) {});
+    }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A closed pipe must show up as EPIPE from write(), not kill us with a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QString error;
+    const auto arguments = decodeArguments(argc, argv, error);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"zimbrelpass-cli"_s);
+    QCoreApplication::setApplicationVersion(versionString);
+    if (!arguments)
+        return fail(exitUsage, error);
+
+    ParsedCommandLine parsed = parseCommandLine(*arguments);
+    switch (parsed.action) {
+    case ParsedCommandLine::Action::Help:
+    case ParsedCommandLine::Action::Version:
+        writeText(stdout, parsed.text);
+        return 0;
+    case ParsedCommandLine::Action::UsageError:
+        return fail(exitUsage, parsed.text);
+    case ParsedCommandLine::Action::Generate:
+        break;
+    }
+    return run(parsed.request);
+}
