@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Zimbrel Passwords: zimbrelpass-cli side by side with pwgen, keepassxc-cli, a plain Qt Core
+# program and the floor. On demand only, never in CI:  bash bench/compare.sh [build-dir]
+#
+# Wall time: hyperfine, in ROUNDS rounds that take turns, median over every run.
+# Instructions: callgrind, which stays steady on a noisy machine. Bulk counts are per password
+# (the difference of two counts, so start-up drops out); one-per-process counts are whole runs.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
+rounds=${ROUNDS:-3}
+runs=${RUNS:-5}          # per command and round
+bulk=${BULK:-1000000}
+cg_count=${CG_COUNT:-20000}
+big=${BIG:-10000000}     # the memory check
+
+as_root() {
+    if [ "$(id -u)" = 0 ]; then "$@"
+    elif command -v sudo >/dev/null; then sudo "$@"
+    else echo "compare.sh: need root to run: $*" >&2; return 1
+    fi
+}
+updated=
+need() { # command package
+    command -v "$1" >/dev/null && return
+    if [ -z "$updated" ]; then as_root apt-get update -qq; updated=1; fi
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$2" >/dev/null
+}
+need pwgen pwgen
+need keepassxc-cli keepassxc
+need hyperfine hyperfine
+need valgrind valgrind
+need python3 python3
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target zimbrelpass-cli zimbrel-floor zimbrel-bareqt >/dev/null
+
+cli=$build/bin/zimbrelpass-cli
+floor=$build/bench/zimbrel-floor
+bareqt=$build/bench/zimbrel-bareqt
+kpx=$(command -v keepassxc-cli)
+pwgen=$(command -v pwgen)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# keepassxc-cli wants no display, but some builds look for one; keep it off the screen.
+export QT_QPA_PLATFORM=offscreen
+
+# name|command with @N@ for the number of passwords
+bulk_cmds=(
+    "floor|$floor @N@ 16"
+    "zimbrelpass-cli|$cli -n @N@ -l 16 -s -x ''"
+    "bare Qt Core|$bareqt @N@"
+    "pwgen|$pwgen -s -cny 16 @N@"
+)
+single_cmds=(
+    "pwgen|$pwgen -s -cny 16 1"
+    "bare Qt Core|$bareqt 1"
+    "zimbrelpass-cli|$cli -l 16 -s -x ''"
+    "keepassxc-cli|$kpx generate -L 16 -l -U -n -s"
+)
+
+timeit() { # group count commands...
+    local group=$1 count=$2; shift 2
+    local args=() entry
+    for entry in "$@"; do args+=(-n "${entry%%|*}" "${entry#*|}"); done
+    args=("${args[@]//@N@/$count}")
+    local round
+    for round in $(seq "$rounds"); do
+        echo "  $group: round $round of $rounds" >&2
+        hyperfine -N --style none --warmup 1 --runs "$runs" \
+            --export-json "$work/$group-$round.json" "${args[@]}" >/dev/null
+    done
+}
+
+instructions() { # command line
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null bash -c "exec $1 >/dev/null" 2>&1 \
+        | sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | tail -1
+}
+
+count_instructions() { # group counts(1 or 2) commands...
+    local group=$1 per=$2; shift 2
+    local entry name cmd a b
+    for entry in "$@"; do
+        name=${entry%%|*}; cmd=${entry#*|}
+        echo "  $group: callgrind $name" >&2
+        if [ "$per" = per-password ]; then
+            a=$(instructions "${cmd//@N@/$cg_count}")
+            b=$(instructions "${cmd//@N@/$((2 * cg_count))}")
+            echo "$group|$name|$(( (b - a) / cg_count ))" >>"$work/instructions"
+        else
+            echo "$group|$name|$(instructions "$cmd")" >>"$work/instructions"
+        fi
+    done
+}
+
+echo "Timing (this takes a few minutes)..." >&2
+: >"$work/instructions"
+timeit bulk "$bulk" "${bulk_cmds[@]}"
+timeit single 1 "${single_cmds[@]}"
+count_instructions bulk per-password "${bulk_cmds[@]}"
+count_instructions single whole "${single_cmds[@]}"
+
+rss() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+rss_small=$(rss "$cli" -n 1000 -l 16 -s -x '')
+rss_big=$(rss "$cli" -n "$big" -l 16 -s -x '')
+
+python3 - "$work" "$bulk" "$cg_count" "$big" "$rss_small" "$rss_big" <<'PY'
+import glob, json, os, statistics, sys
+work, bulk, cg, big, rss_small, rss_big = sys.argv[1:]
+times = {}
+for path in sorted(glob.glob(os.path.join(work, "*.json"))):
+    group = os.path.basename(path).rsplit("-", 1)[0]
+    for r in json.load(open(path))["results"]:
+        times.setdefault(group, {}).setdefault(r["command"], []).extend(r["times"])
+instr = {}
+for line in open(os.path.join(work, "instructions")):
+    group, name, value = line.strip().split("|")
+    instr.setdefault(group, {})[name] = int(value)
+
+def table(group, base, title, unit):
+    med = {name: statistics.median(t) * 1000 for name, t in times[group].items()}
+    runs = min(len(t) for t in times[group].values())
+    print(f"{title} (median of {runs} runs; instructions: {unit})")
+    print(f"  {'program':<17}{'median ms':>11}{'x ' + base:>16}{'instructions':>15}{'x ' + base:>16}")
+    for name, m in med.items():
+        i = instr[group][name]
+        print(f"  {name:<17}{m:>11.2f}{m / med[base]:>16.2f}{i:>15,}{i / instr[group][base]:>16.2f}")
+    return med, instr[group]
+
+print()
+med, ins = table("bulk", "floor", f"Bulk: {int(bulk):,} passwords of 16 symbols",
+                 f"per password, from {int(cg):,} and {2 * int(cg):,}")
+cli = med["zimbrelpass-cli"]
+print(f"  goal zimbrelpass-cli <= 8x floor: {cli / med['floor']:.2f}x "
+      f"({'met' if cli <= 8 * med['floor'] else 'NOT met'}); "
+      f"pwgen / zimbrelpass-cli = {med['pwgen'] / cli:.1f} (goal > 15: "
+      f"{'met' if med['pwgen'] > 15 * cli else 'NOT met'})")
+print()
+med, ins = table("single", "bare Qt Core", "One password per process", "whole run")
+cli = med["zimbrelpass-cli"]
+print(f"  goal zimbrelpass-cli <= 1.3x bare Qt Core: {cli / med['bare Qt Core']:.2f}x "
+      f"({'met' if cli <= 1.3 * med['bare Qt Core'] else 'NOT met'}); "
+      f"keepassxc-cli / zimbrelpass-cli = {med['keepassxc-cli'] / cli:.1f} (goal >= 5: "
+      f"{'met' if med['keepassxc-cli'] >= 5 * cli else 'NOT met'})")
+print()
+print(f"Memory: zimbrelpass-cli max RSS {int(rss_small):,} KiB for 1,000 passwords, "
+      f"{int(rss_big):,} KiB for {int(big):,}")
+PY
