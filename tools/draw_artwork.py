@@ -23,7 +23,8 @@ SS = 8  # supersampling factor: shapes are drawn large and scaled down for smoot
 
 
 def downsample(img, size):
-    return img.resize(size, Image.LANCZOS)
+    # Lanczos rings; on an alpha channel that would leave the inside of a shape not quite opaque
+    return img.resize(size, Image.BOX if img.mode == "RGBA" else Image.LANCZOS)
 
 
 def save_palette(img, path):

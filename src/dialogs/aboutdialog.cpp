@@ -2,7 +2,8 @@
 // Everything it shows comes from its form; the version is handed in by the main dialog.
 #include "aboutdialog.h"
 
-AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget *parent)
+    : QDialog(parent)
 {
     setupUi(this);
 }
