@@ -11,7 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-tools-dev
                 qt6-tools-dev-tools qt6-l10n-tools libgl-dev)
 run_packages=(qt6-qpa-plugins libqt6svg6 fonts-dejavu-core)
-test_packages=(xvfb xauth xdotool xclip x11-utils imagemagick binutils-mingw-w64-x86-64)
+test_packages=(xvfb xauth xdotool xclip x11-utils imagemagick binutils-mingw-w64-x86-64
+               desktop-file-utils appstream man-db dpkg-dev file)
 
 install_missing() {
     local missing=() pkg

@@ -164,22 +164,25 @@ shoot() { # window file
     done
 }
 
-# The title the German catalogue gives the main dialog, as the source tree spells it.
+# The title the installed catalogue gives the main dialog (the source title if it has none),
+# read back from the compiled file in lconvert's regular layout.
 german_title() {
-    python3 - "$source/translations/zimbrelpass_de.ts" <<'EOF'
-import sys, xml.etree.ElementTree as ET
-title = " Zimbrel Passwords"
-for context in ET.parse(sys.argv[1]).getroot().iter("context"):
-    if context.findtext("name") != "ZimbrelPassDialog":
-        continue
-    for message in context.iter("message"):
-        translation = message.find("translation")
-        if message.findtext("source") == title and translation is not None \
-                and translation.get("type") not in ("unfinished", "vanished", "obsolete") \
-                and translation.text:
-            title = translation.text
-print(title)
-EOF
+    "$LCONVERT" -i "$root/usr/share/zimbrelpass/translations/zimbrelpass_de.qm" \
+        -o "$work/installed.ts"
+    awk '
+        function text(line, tag) {
+            sub(".*<" tag ">", "", line)
+            sub("</" tag ">.*", "", line)
+            gsub(/&lt;/, "<", line); gsub(/&gt;/, ">", line); gsub(/&quot;/, "\"", line)
+            gsub(/&apos;/, "\047", line); gsub(/&amp;/, "\\&", line)
+            return line
+        }
+        /<name>/ { context = text($0, "name") }
+        /<source>/ { source = text($0, "source") }
+        /<translation>/ && context == "ZimbrelPassDialog" && source == " Zimbrel Passwords" {
+            title = text($0, "translation")
+        }
+        END { print (title == "" ? " Zimbrel Passwords" : title) }' "$work/installed.ts"
 }
 
 # Under Xvfb: from HOME with a German locale the installed catalogue is used; a catalogue in the
