@@ -65,6 +65,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop" | head -1 | sed 's/ *%[a-zA-Z]//g')
 [ "$(command -v "${exec_line%% *}")" = /usr/bin/zimbrelpass ] || fail "Exec=$exec_line is not /usr/bin/zimbrelpass"
 
 launch() { # locale
+    # shellcheck disable=SC2016 # the inner script expands its own variables
     LAUNCH_EXEC=$exec_line LAUNCH_LANG=$1 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         cd "$HOME"
         env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$LAUNCH_LANG" QT_QPA_PLATFORM=xcb \

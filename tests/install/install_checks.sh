@@ -3,10 +3,10 @@
 # installed dialog. Usage: install_checks.sh CASE BUILD_DIR WORK_DIR SOURCE_DIR
 set -euo pipefail
 
-case_name=$1
-build=$2
-work=$3
-source=$4
+case_name=${1:?}
+build=${2:?}
+work=${3:?}
+source=${4:?}
 root=$work/root # DESTDIR of the installed tree; shared by the cases that need it
 arch=$(dpkg --print-architecture)
 
@@ -135,7 +135,7 @@ start_gui() { # locale workdir [title-regex]
     for var in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
         [ -n "${!var:-}" ] && keep+=("$var=${!var}")
     done
-    mkdir -p -m 0700 "$work/runtime"
+    [ -d "$work/runtime" ] || mkdir -m 0700 "$work/runtime"
     (cd "$2" && exec env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
         DISPLAY="$DISPLAY" \
         XAUTHORITY="${XAUTHORITY:-}" QT_QPA_PLATFORM=xcb LANG="$1" "${keep[@]}" \
@@ -154,9 +154,9 @@ stop_gui() {
 
 # A window shot once painting has settled: two equal shots in a row.
 shoot() { # window file
-    local previous=$work/shot-previous.png i
+    local previous=$work/shot-previous.png
     import -window "$1" "$previous"
-    for i in $(seq 20); do
+    for _ in $(seq 20); do
         sleep 0.3
         import -window "$1" "$2"
         [ "$(compare -metric AE "$previous" "$2" null: 2>&1 || true)" = 0 ] && return 0
@@ -189,7 +189,7 @@ german_title() {
 # working directory wins over it.
 case_gui() {
     [ -n "${DISPLAY:-}" ] || fail "needs an X display (run under xvfb-run)"
-    rm -rf "$work/home" "$work/catalogue" "$work/gui.log"
+    rm -rf "${work:?}/home" "$work/catalogue" "$work/gui.log"
     mkdir -p "$work/home" "$work/catalogue"
     local title
     title=$(german_title)
