@@ -89,6 +89,20 @@ qint64 floorRun(const QList<QString> &strings, bool uniform)
     return elapsed;
 }
 
+qint64 listRun(const QList<QString> &strings)
+{
+    paintWatch->painted = false;
+    QElapsedTimer clock;
+    clock.start();
+    auto *list = new PasswordListDialog(strings, nullptr);
+    list->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    list->show();
+    waitForPaint();
+    const qint64 elapsed = clock.nsecsElapsed();
+    delete list;
+    return elapsed;
+}
+
 qint64 generateRun(ZimbrelPass &dialog)
 {
     paintWatch->painted = false;
@@ -128,6 +142,8 @@ int main(int argc, char **argv)
     const double floorPlain = measure([&] { return floorRun(strings, false); });
     const double floorUniform = measure([&] { return floorRun(strings, true); });
 
+    const double listOnly = measure([&] { return listRun(strings); });
+
     ZimbrelPass dialog;
     dialog.show();
     dialog.sboxNum->setValue(batchSize);
@@ -155,6 +171,7 @@ int main(int argc, char **argv)
         << " cores, median of " << runs << " runs, " << batchSize << " passwords\n";
     out << u"floor, bare list (default settings):  %1 ms\n"_s.arg(floorPlain, 0, 'f', 1);
     out << u"floor, bare list (uniform item sizes): %1 ms\n"_s.arg(floorUniform, 0, 'f', 1);
+    out << u"list dialog from ready passwords:      %1 ms\n"_s.arg(listOnly, 0, 'f', 1);
     out << u"Generate to painted list:              %1 ms\n"_s.arg(generate, 0, 'f', 1);
     out << u"ratio to the uniform floor:            %1x (goal <= 1.5x)\n"_s.arg(
         generate / floorUniform, 0, 'f', 2);
