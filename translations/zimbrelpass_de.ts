@@ -154,6 +154,10 @@
         <translation>Über...</translation>
     </message>
     <message>
+        <source>imbrel passwords</source>
+        <translation>imbrel Passwörter</translation>
+    </message>
+    <message>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
     </message>
