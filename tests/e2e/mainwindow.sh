@@ -61,7 +61,8 @@ echo "screenshot: $outdir/zimbrelpass-main.png"
 
 skipped=0
 if [ $have_wm = 1 ]; then
-    xdotool windowsize --sync "$wid" 500 400 2>/dev/null || true
+    # No --sync: it would wait for a change that a fixed-size window never makes.
+    xdotool windowsize "$wid" 500 400
     sleep 0.5
     [ "$(size)" = 380x280 ] || fail "window became $(size) when asked to resize"
 else
