@@ -8,9 +8,11 @@
 #include <QBoxLayout>
 #include <QDesktopServices>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
+#include <QTranslator>
 #include <QUrl>
 
 #include <cstddef>
@@ -51,6 +53,7 @@ private slots:
     void closes_data();
     void closes();
     void secondAbout();
+    void german();
 };
 
 void TestAboutDialog::memberOrder()
@@ -406,6 +409,36 @@ void TestAboutDialog::secondAbout()
     second->close();
     // closed About dialogs are deleted once control returns to the event loop
     QTRY_VERIFY(!second);
+}
+
+void TestAboutDialog::german()
+{
+    QTemporaryDir dir;
+    const QString qm = dir.filePath(u"zimbrelpass_de.qm"_s);
+    QProcess lrelease;
+    lrelease.start(QStringLiteral(LRELEASE_PATH),
+                   {u"-silent"_s, QStringLiteral(GERMAN_TS), u"-qm"_s, qm});
+    QVERIFY(lrelease.waitForFinished(30000));
+    QCOMPARE(lrelease.exitCode(), 0);
+    QTranslator translator;
+    QVERIFY(translator.load(qm));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const AboutDialog dialog;
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(dialog.windowTitle(), u"Über..."_s);
+    QCOMPARE(dialog.btnClose->text(), u"&Schließen"_s);
+    QCOMPARE(dialog.labZimbrelPassword->text(), u"imbrel Passwörter"_s);
+    QCOMPARE(dialog.labVersion->text(), u"Version:"_s);
+    QCOMPARE(dialog.labCoder->text(), u"E-Mail:"_s);
+    QCOMPARE(dialog.labCoderContent->toolTip(), u"E-Mail schreiben"_s);
+    QCOMPARE(dialog.labHomepage->text(), u"Webseite:"_s);
+    QCOMPARE(dialog.labCoderContent_2->toolTip(), u"Webseite besuchen"_s);
+    // addresses, version placeholder and copyright are the same in every language
+    const AboutDialog english;
+    for (const auto member : {&AboutDialog::labVersionContent, &AboutDialog::labCoderContent,
+                              &AboutDialog::labCoderContent_2, &AboutDialog::labCopyright})
+        QCOMPARE((dialog.*member)->text(), (english.*member)->text());
 }
 
 QTEST_MAIN(TestAboutDialog)
