@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Repeat</source>
-        <translation>Wiederholbar</translation>
+        <translation>Berechnet</translation>
     </message>
     <message>
         <source>&amp;Generate</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Special</source>
-        <translation>Sonderzeichen</translation>
+        <translation>Symbole</translation>
     </message>
     <message>
         <source>&amp;Num.</source>
