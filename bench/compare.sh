@@ -10,7 +10,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 rounds=${ROUNDS:-3}
-runs=${RUNS:-5}          # per command and round
+bulk_runs=${BULK_RUNS:-2}      # per command and round; pwgen alone takes half a minute a run
+single_runs=${SINGLE_RUNS:-20}
 bulk=${BULK:-1000000}
 cg_count=${CG_COUNT:-20000}
 big=${BIG:-10000000}     # the memory check
@@ -33,7 +34,7 @@ need hyperfine hyperfine
 need valgrind valgrind
 need python3 python3
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIMBREL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target zimbrelpass-cli zimbrel-floor zimbrel-bareqt >/dev/null
 
 cli=$build/bin/zimbrelpass-cli
@@ -60,16 +61,16 @@ single_cmds=(
     "keepassxc-cli|$kpx generate -L 16 -l -U -n -s"
 )
 
-timeit() { # group count commands...
-    local group=$1 count=$2; shift 2
+timeit() { # group count runs warmups commands...
+    local group=$1 count=$2 runs=$3 warmup=$4; shift 4
     local args=() entry
     for entry in "$@"; do args+=(-n "${entry%%|*}" "${entry#*|}"); done
     args=("${args[@]//@N@/$count}")
     local round
     for round in $(seq "$rounds"); do
         echo "  $group: round $round of $rounds" >&2
-        hyperfine -N --style none --warmup 1 --runs "$runs" \
-            --export-json "$work/$group-$round.json" "${args[@]}" >/dev/null
+        hyperfine -N --style none --warmup "$warmup" --runs "$runs" \
+            --export-json "$work/$group-$round.json" "${args[@]}" >/dev/null 2>&1
     done
 }
 
@@ -94,10 +95,10 @@ count_instructions() { # group counts(1 or 2) commands...
     done
 }
 
-echo "Timing (this takes a few minutes)..." >&2
+echo "Timing (about ten minutes, most of it pwgen)..." >&2
 : >"$work/instructions"
-timeit bulk "$bulk" "${bulk_cmds[@]}"
-timeit single 1 "${single_cmds[@]}"
+timeit bulk "$bulk" "$bulk_runs" 0 "${bulk_cmds[@]}"
+timeit single 1 "$single_runs" 3 "${single_cmds[@]}"
 count_instructions bulk per-password "${bulk_cmds[@]}"
 count_instructions single whole "${single_cmds[@]}"
 

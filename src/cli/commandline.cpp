@@ -79,8 +79,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         "Warning: a keyword given with --keyword stays in the shell history and is visible\n"
         "to other users in the process list.\n"
         "\n"
-        "Exit status: 0 on success, 1 when the options leave nothing to draw from,\n"
-        "2 on a usage error."_s);
+        "Exit status: 0 on success (also when the reader closes the pipe early), 1 when the\n"
+        "options leave nothing to draw from or the output cannot be written, 2 on a usage error."_s);
 
     const QCommandLineOption length({u"l"_s, u"length"_s},
                                     u"Password length, 1 to 999 (default 8)."_s, u"N"_s);

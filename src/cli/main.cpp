@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -117,6 +119,16 @@ int main(int argc, char *argv[])
 {
     // A closed pipe must show up as EPIPE from write(), not kill us with a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // A closed standard descriptor would be reused by the next open(), and the passwords would
+    // go into whatever Qt opened there; /dev/null holds the place instead.
+    bool stdoutClosed = false;
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            stdoutClosed = stdoutClosed || fd == STDOUT_FILENO;
+            if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd)
+                return exitRefused;
+        }
+    }
 
     QString error;
     const auto arguments = decodeArguments(argc, argv, error);
@@ -125,6 +137,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(versionString);
     if (!arguments)
         return fail(exitUsage, error);
+
+    if (stdoutClosed)
+        return fail(exitRefused, u"Standard output is closed."_s);
 
     ParsedCommandLine parsed = parseCommandLine(*arguments);
     switch (parsed.action) {

@@ -159,6 +159,8 @@ private slots:
     void randomPasswords();
     void countStreams();
     void closedPipeEndsQuietly();
+    void outputFailures_data();
+    void outputFailures();
     void helpAndVersion();
 };
 
@@ -565,6 +567,32 @@ void TestCli::closedPipeEndsQuietly()
     QCOMPARE(shell.readAllStandardError(), QByteArray());
     QCOMPARE(shell.exitCode(), 0);
     QCOMPARE(shell.readAllStandardOutput().size(), 9);
+}
+
+void TestCli::outputFailures_data()
+{
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("disk full") << u">/dev/full"_s
+                               << QByteArray("zimbrelpass-cli: Cannot write the passwords: ");
+    // Else the passwords would go into whatever descriptor Qt opens next.
+    QTest::newRow("stdout closed")
+        << u">&-"_s << QByteArray("zimbrelpass-cli: Standard output is closed.\n");
+}
+
+void TestCli::outputFailures()
+{
+    QFETCH(QString, redirection);
+    QFETCH(QByteArray, message);
+
+    QProcess shell;
+    shell.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" -n 100000 "_s + redirection, cliPath});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitCode(), 1);
+    const QByteArray err = shell.readAllStandardError();
+    QVERIFY2(err.startsWith(message), err.constData());
+    QCOMPARE(err.count('\n'), 1);
 }
 
 void TestCli::helpAndVersion()
