@@ -98,6 +98,9 @@ read -r ax ay aw ah <<<"$(geometry "$about")"
 import -window "$about" "$out/about_window.png"
 
 # Which version does it show? Compare the version row with renderings of the same dialog.
+# In sanitizer builds: the session bus library keeps a buffer until exit, which is not ours.
+echo "leak:libdbus-1.so" >"$out/lsan.supp"
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$out/lsan.supp
 "$reference" 1.1.2 "$out/ref_1.1.2.png" && "$reference" 1.0 "$out/ref_1.0.png" \
     || fail "reference rendering failed"
 row=150x18+211+51 # right of the 70 pixel caption, first row of the text block
