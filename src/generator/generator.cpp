@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -18,24 +19,27 @@ enum Kind : int { LowerKind, UpperKind, DigitKind, SpecialKind };
 // Room for the largest pool of the full classes; only hand-filled classes spill to the heap.
 using SymbolBuffer = QVarLengthArray<char16_t, 128>;
 
-Kind kindOf(char16_t c)
+Kind propertyKind(QChar c)
 {
-    // For ASCII these ranges are what QChar's properties say, without the table look-up.
-    if (c < 0x80) {
-        if (c >= u'a' && c <= u'z')
-            return LowerKind;
-        if (c >= u'A' && c <= u'Z')
-            return UpperKind;
-        if (c >= u'0' && c <= u'9')
-            return DigitKind;
-        return SpecialKind;
-    }
-    const QChar ch(c);
-    if (ch.isLetter())
-        return ch.category() == QChar::Letter_Lowercase ? LowerKind : UpperKind;
-    if (ch.isDigit())
+    if (c.isLetter())
+        return c.category() == QChar::Letter_Lowercase ? LowerKind : UpperKind;
+    if (c.isDigit())
         return DigitKind;
     return SpecialKind;
+}
+
+// The kinds of ASCII, looked up rather than tested: the draw loop meets the kinds in random
+// order, and a branch per kind would be mispredicted at almost every symbol.
+const std::array<quint8, 128> asciiKinds = [] {
+    std::array<quint8, 128> kinds{};
+    for (char16_t c = 0; c < 128; ++c)
+        kinds[c] = quint8(propertyKind(QChar(c)));
+    return kinds;
+}();
+
+Kind kindOf(char16_t c)
+{
+    return c < asciiKinds.size() ? Kind(asciiKinds[c]) : propertyKind(QChar(c));
 }
 
 quint32 drawBelow(qsizetype n, RandomSource &random)
@@ -43,18 +47,60 @@ quint32 drawBelow(qsizetype n, RandomSource &random)
     return random.bounded(quint32(n));
 }
 
+constexpr qsizetype blockUnits = 16;
+
+// Room for symbols plus what removeAt may touch past them.
+using ShuffleBuffer = QVarLengthArray<char16_t, 256>;
+qsizetype shuffleRoom(qsizetype size)
+{
+    return 2 * size + blockUnits;
+}
+
+// Removes rest[i] from rest[0, n) and keeps the order of the others. A call to memmove per
+// draw costs more than the draw itself, and so does a loop whose length depends on i, which
+// the processor cannot predict. So the tail moves down in blocks of 16 code units, as many
+// as the longest tail (i = 0) needs; past n this moves spare units, which the buffer holds.
+inline void removeAt(char16_t *rest, qsizetype i, qsizetype n)
+{
+    char16_t *p = rest + i;
+    for (qsizetype left = n - 1; left > 0; left -= blockUnits, p += blockUnits) {
+        char16_t block[blockUnits];
+        std::memcpy(block, p + 1, sizeof block);
+        std::memcpy(p, block, sizeof block);
+    }
+}
+
 // Writes a random permutation of symbols to out: each draw takes one of the symbols left,
 // which keep their order, so the draws mean the same as with QString::remove.
 void shuffleInto(QStringView symbols, char16_t *out, RandomSource &random)
 {
-    SymbolBuffer left(symbols.size());
-    std::copy(symbols.utf16(), symbols.utf16() + symbols.size(), left.data());
+    const qsizetype size = symbols.size();
+    ShuffleBuffer left(shuffleRoom(size));
+    std::copy(symbols.utf16(), symbols.utf16() + size, left.data());
+    std::fill(left.data() + size, left.data() + left.size(), u'\0');
     char16_t *const rest = left.data();
-    for (qsizetype n = symbols.size(); n > 0; --n) {
+    for (qsizetype n = size; n > 0; --n) {
         const qsizetype i = drawBelow(n, random);
         *out++ = rest[i];
-        std::copy(rest + i + 1, rest + n, rest + i);
+        removeAt(rest, i, n);
     }
+}
+
+// The symbol at a random position of a fresh shuffle of symbols: the same draws as
+// shuffleInto followed by a draw of a position, but only the one symbol is worked out.
+// A shuffle step that removes index i shifts every later index up by one, so walking the
+// removals backwards turns the drawn position into an index of symbols itself.
+QChar pickFromShuffle(QStringView symbols, RandomSource &random)
+{
+    const qsizetype size = symbols.size();
+    QVarLengthArray<quint32, 128> removed(size);
+    for (qsizetype k = 0; k < size; ++k)
+        removed[k] = drawBelow(size - k, random);
+    const qsizetype position = drawBelow(size, random);
+    quint32 index = removed[position];
+    for (qsizetype k = position - 1; k >= 0; --k)
+        index += index >= removed[k] ? 1 : 0;
+    return symbols[index];
 }
 
 // The first position from start on, wrapping round, that holds a symbol of strongest; -1 if none.
@@ -364,7 +410,6 @@ QString PasswordGenerator::genPassByPattern()
     QString password(pattern.size(), Qt::Uninitialized);
     char16_t *const out = reinterpret_cast<char16_t *>(password.data());
     qsizetype length = 0;
-    SymbolBuffer shuffled;
     // One position per UTF-16 code unit: each half of a surrogate pair selects a lower-case letter.
     for (const QChar c : pattern) {
         const QString *symbols = &strLowerCase;
@@ -383,9 +428,7 @@ QString PasswordGenerator::genPassByPattern()
         }
         if (symbols->isEmpty())
             continue; // refused beforehand: no symbol to give
-        shuffled.resize(symbols->size());
-        shuffleInto(*symbols, shuffled.data(), m_random);
-        out[length++] = shuffled[drawBelow(shuffled.size(), m_random)];
+        out[length++] = pickFromShuffle(*symbols, m_random).unicode();
     }
     password.truncate(length);
     return password;

@@ -4,13 +4,43 @@
 
 #include <QRandomGenerator>
 
-#include <algorithm>
+#include <array>
 
 namespace {
 // The spare randomness is topped up to at least this range before a small draw, so a draw
 // is rejected with a probability below n / 2^24.
 constexpr quint32 minRange = 1u << 24;
 constexpr quint32 maxSmallBound = 1u << 16;
+constexpr quint32 maxByteBound = 256;
+// What every draw leaves at least, so that one byte takes it to minRange.
+constexpr quint32 keptRange = 1u << 16;
+
+// Division is the slowest step of a draw. For the small bounds the generator uses, a 64-bit
+// reciprocal gives the exact quotient of any 32-bit value with two multiplications
+// (Lemire, Kaser and Kurz, "Faster remainder by direct computation").
+constexpr quint32 maxTabledBound = 1024;
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::array<quint64, maxTabledBound + 1> reciprocals = [] {
+    std::array<quint64, maxTabledBound + 1> table{};
+    for (quint32 n = 2; n <= maxTabledBound; ++n)
+        table[n] = ~quint64(0) / n + 1;
+    return table;
+}();
+
+inline quint32 divide(quint32 value, quint32 n)
+{
+    if (n <= maxTabledBound)
+        return quint32((Wide(reciprocals[n]) * value) >> 64);
+    return value / n;
+}
+#else
+inline quint32 divide(quint32 value, quint32 n)
+{
+    return value / n;
+}
+#endif
 } // namespace
 
 SystemRandom::SystemRandom()
@@ -52,29 +82,70 @@ quint32 SystemRandom::bounded(quint32 n)
 {
     if (n <= 1)
         return 0;
+
+    // m_value is uniform in [0, m_range) and independent of every earlier result. A value
+    // below stripe * n splits into an unbiased index (value mod n) and the quotient, uniform
+    // in [0, stripe), which is kept as spare randomness for the next draw. A value in the
+    // leftover [stripe * n, m_range) is rejected, and what is left of it is still uniform.
+    //
+    // The generator's bounds are mostly below 256. Between draws m_range is at least
+    // keptRange, so one byte, shifted in by arithmetic rather than a branch, is all such a
+    // draw may need; every other case takes boundedSlow().
+    if (n <= maxByteBound && m_bytePos < blockBytes) {
+        quint32 value = m_value;
+        quint32 range = m_range;
+        const quint32 low = range < minRange ? 1 : 0;
+        const quint32 byte = reinterpret_cast<const quint8 *>(m_block.data())[m_bytePos];
+        value = (value << (8 * low)) | (byte & (0u - low));
+        range <<= 8 * low;
+        m_bytePos += int(low);
+
+        const quint32 stripe = divide(range, n);
+        const quint32 limit = stripe * n;
+        if (value < limit) {
+            const quint32 offset = divide(value, n);
+            m_value = offset;
+            m_range = stripe; // at least 2^24 / 256
+            return value - offset * n;
+        }
+        m_value = value - limit;
+        m_range = range - limit;
+    }
+    return boundedSlow(n);
+}
+
+quint32 SystemRandom::boundedSlow(quint32 n)
+{
     if (n > maxSmallBound)
         return boundedWide(n);
 
-    // m_value is uniform in [0, m_range) and independent of every earlier result. Splitting
-    // [0, q * n) into n stripes of q values gives an unbiased index and leaves the offset in
-    // its stripe, uniform in [0, q), as spare randomness for the next draw. A value in the
-    // leftover [q * n, m_range) is rejected, and what is left of it is still uniform.
+    quint32 value = m_value;
+    quint32 range = m_range;
+    quint32 index = 0;
     for (;;) {
-        while (m_range < minRange) {
-            m_value = (m_value << 8) | nextByte();
-            m_range <<= 8;
+        while (range < minRange) {
+            value = (value << 8) | nextByte();
+            range <<= 8;
         }
-        const quint32 stripe = m_range / n;
+        const quint32 stripe = divide(range, n);
         const quint32 limit = stripe * n;
-        if (m_value < limit) {
-            const quint32 index = m_value / stripe;
-            m_value %= stripe;
-            m_range = stripe;
-            return index;
+        if (value < limit) {
+            const quint32 offset = divide(value, n);
+            index = value - offset * n;
+            value = offset;
+            range = stripe;
+            break;
         }
-        m_value -= limit;
-        m_range -= limit;
+        value -= limit;
+        range -= limit;
     }
+    while (range < keptRange) {
+        value = (value << 8) | nextByte();
+        range <<= 8;
+    }
+    m_value = value;
+    m_range = range;
+    return index;
 }
 
 quint32 SystemRandom::boundedWide(quint32 n)

@@ -49,6 +49,7 @@ private:
     void refill();
     quint32 nextByte();
     quint32 nextWord();
+    quint32 boundedSlow(quint32 n);
     quint32 boundedWide(quint32 n);
 
     static constexpr int blockWords = 1024;
