@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+# Zimbrel Passwords: a small, separate model of the generator, written from the algorithms.
+# It derives the fixed Repeat-mode vectors in tst_generator.cpp; run it to print them again.
+import datetime
+import unicodedata
+
+LOWER = "abcdefghijklmnopqrstuvwxyz"
+UPPER = LOWER.upper()
+DIGITS = "0123456789"
+SPECIAL = "~!@#$%^&*()-_=+|/?.>,<[{]}:;"
+
+
+class Crt:
+    """The Windows C runtime's srand/rand."""
+
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFF
+        self.draws = 0
+
+    def rand(self):
+        self.state = (self.state * 214013 + 2531011) & 0xFFFFFFFF
+        self.draws += 1
+        return (self.state >> 16) & 0x7FFF
+
+
+def units(text):
+    """The UTF-16 code units of text, each as a one-character string."""
+    raw = text.encode("utf-16-le")
+    return [chr(raw[i] | raw[i + 1] << 8) for i in range(0, len(raw), 2)]
+
+
+def remove_symbols(symbols, exclusions):
+    for c in units(exclusions):
+        symbols = symbols.replace(c, "")
+    return symbols
+
+
+def shuffle(symbols, rng):
+    work = list(symbols)
+    out = []
+    while work:
+        i = rng.rand() % len(work)
+        out.append(work.pop(i))
+    return "".join(out)
+
+
+def kind(c):
+    if c.isalpha():
+        return 0 if unicodedata.category(c) == "Ll" else 1
+    if unicodedata.category(c) == "Nd":
+        return 2
+    return 3
+
+
+def pick(symbols, count, rng):
+    work = list(symbols)
+    out = []
+    for _ in range(count):
+        i = rng.rand() % len(work)
+        out.append(work[i])
+        if len(work) <= 1:
+            work = list(symbols)
+        else:
+            del work[i]
+    return "".join(out)
+
+
+def place(password, symbol, strongest, rng):
+    r = rng.rand()
+    n = len(password)
+    if n == 0:
+        return password
+    p = r % n
+    for _ in range(n):
+        if password[p] in strongest:
+            return password[:p] + symbol + password[p + len(symbol):]
+        p = (p + 1) % n
+    return password
+
+
+class Options:
+    def __init__(self, letters=True, case="both", digits=True, special=False, length=8,
+                 pattern="", exclusions="0O1l|qg"):
+        self.letters, self.case, self.digits, self.special = letters, case, digits, special
+        self.length, self.pattern, self.exclusions = length, pattern, exclusions
+
+
+def generate(o, rng):
+    classes = [remove_symbols(s, o.exclusions) for s in (LOWER, UPPER, DIGITS, SPECIAL)]
+    lower, upper, digits, special = classes
+    if o.pattern:
+        out = ""
+        for c in units(o.pattern):
+            cls = {"@": special, "A": upper, "1": digits}.get(c, lower)
+            t = shuffle(cls, rng)
+            out += t[rng.rand() % len(t)]
+        return out
+
+    pool = ""
+    if o.letters:
+        if o.case == "both":
+            u = shuffle(upper, rng)
+            pool += shuffle(lower, rng) + u
+        elif o.case == "lower":
+            pool += shuffle(lower, rng)
+        else:
+            pool += shuffle(upper, rng)
+    if o.digits:
+        pool += shuffle(digits, rng)
+    if o.special:
+        pool += shuffle(special, rng)
+    pool = shuffle(pool, rng)
+
+    password = ""
+    counts = [0, 0, 0, 0]
+    while len(password) < o.length:
+        c = pool[rng.rand() % len(pool)]
+        counts[kind(c)] += 1
+        password += c
+
+    most = max(counts)
+    strongest = classes[counts.index(most)]
+
+    def ensure(cls):
+        nonlocal password
+        password = place(password, pick(cls, 1, rng), strongest, rng)
+
+    if o.letters:
+        if o.case == "both":
+            if counts[0] == 0:
+                ensure(lower)
+            if counts[1] == 0:
+                ensure(upper)
+        elif o.case == "lower":
+            ensure(lower)
+        else:
+            ensure(upper)
+    if counts[2] == 0 and o.digits:
+        ensure(digits)
+    if counts[3] == 0 and o.special:
+        ensure(special)
+    return password
+
+
+def repeat_seed(date, keyword):
+    return (date.month + date.day + date.year + sum(ord(u) for u in units(keyword))) & 0xFFFFFFFF
+
+
+# (name, date, keyword, options); the names are the C++ test's row names.
+VECTORS = [
+    ("defaults, 2 Jan 2010", datetime.date(2010, 1, 2), "", Options()),
+    ("preset 8, keyword", datetime.date(2024, 5, 17), "Zimbrel", Options(special=True, length=14)),
+    ("lower only, length 12", datetime.date(1999, 12, 31), "mail",
+     Options(case="lower", digits=False, length=12)),
+    ("upper only, special", datetime.date(2023, 2, 28), "x",
+     Options(case="upper", digits=False, special=True, length=10, exclusions="")),
+    ("pattern aa11AA@1a", datetime.date(2010, 2, 1), "bank", Options(pattern="aa11AA@1a")),
+    ("pattern, no exclusions", datetime.date(2030, 7, 4), "\u00e9t\u00e9",
+     Options(pattern="A1@ a", exclusions="")),
+    ("length 1, both and digits", datetime.date(2015, 6, 15), "", Options(length=1, exclusions="")),
+    ("length 40, every kind", datetime.date(2000, 1, 1), "long",
+     Options(special=True, length=40, exclusions="")),
+]
+
+if __name__ == "__main__":
+    for name, date, keyword, options in VECTORS:
+        seed = repeat_seed(date, keyword)
+        rng = Crt(seed)
+        print(f'{name!r}: seed {seed}, password {generate(options, rng)!r}, draws {rng.draws}')

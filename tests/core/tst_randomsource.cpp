@@ -1,0 +1,217 @@
+// Zimbrel Passwords tests: the two random sources.
+// CrtRandom must match the Windows runtime value for value; SystemRandom must be unbiased.
+#include "generator.h"
+#include "randomsource.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Pearson's statistic for counts that should all be equal.
+double chiSquare(const std::vector<qint64> &counts)
+{
+    qint64 total = 0;
+    for (const qint64 c : counts)
+        total += c;
+    const double expected = double(total) / double(counts.size());
+    double sum = 0;
+    for (const qint64 c : counts)
+        sum += (double(c) - expected) * (double(c) - expected) / expected;
+    return sum;
+}
+
+// Far in the tail for any degree of freedom: an honest source fails it about never, a
+// biased one by orders of magnitude.
+double chiSquareBound(std::size_t cells)
+{
+    const double df = double(cells - 1);
+    return df + 10 * std::sqrt(2 * df) + 10;
+}
+
+} // namespace
+
+class TestRandomSource final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void crtMatchesWindowsRuntime_data();
+    void crtMatchesWindowsRuntime();
+    void crtBoundedIsValueModuloN();
+
+    void systemBoundedStaysInRange_data();
+    void systemBoundedStaysInRange();
+    void systemBoundedIsUniform_data();
+    void systemBoundedIsUniform();
+    void systemDrawsAreIndependent();
+
+    void systemSymbolFrequencies_data();
+    void systemSymbolFrequencies();
+    void systemPasswordsDoNotRepeat();
+};
+
+void TestRandomSource::crtMatchesWindowsRuntime_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<QList<int>>("values");
+    QTest::newRow("srand(1)") << 1u << QList<int>{41,    18467, 6334,  26500, 19169,
+                                                  15724, 11478, 29358, 26962, 24464};
+    QTest::newRow("srand(0)") << 0u << QList<int>{38, 7719, 21238, 2437, 8855, 11797};
+}
+
+void TestRandomSource::crtMatchesWindowsRuntime()
+{
+    QFETCH(quint32, seed);
+    QFETCH(QList<int>, values);
+    CrtRandom fresh(seed);
+    CrtRandom reseeded(12345);
+    reseeded.rand();
+    reseeded.srand(seed);
+    for (const int value : values) {
+        QCOMPARE(fresh.rand(), value);
+        QCOMPARE(reseeded.rand(), value);
+    }
+}
+
+void TestRandomSource::crtBoundedIsValueModuloN()
+{
+    CrtRandom values(7);
+    CrtRandom indices(7);
+    for (const quint32 n : {1u, 2u, 26u, 90u, 32767u, 32768u, 100000u})
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(indices.bounded(n), quint32(values.rand()) % n);
+}
+
+void TestRandomSource::systemBoundedStaysInRange_data()
+{
+    QTest::addColumn<quint32>("n");
+    for (const quint32 n :
+         {1u, 2u, 3u, 90u, 256u, 257u, 65536u, 65537u, 70000u, 0x80000001u, 0xFFFFFFFFu})
+        QTest::addRow("%u", n) << n;
+}
+
+void TestRandomSource::systemBoundedStaysInRange()
+{
+    QFETCH(quint32, n);
+    SystemRandom random;
+    quint32 largest = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const quint32 value = random.bounded(n);
+        QVERIFY2(value < n, qPrintable(u"%1 is not below %2"_s.arg(value).arg(n)));
+        largest = std::max(largest, value);
+    }
+    // The top of the range is reached too (for n = 1 that is 0).
+    if (n <= 1000)
+        QCOMPARE(largest, n - 1);
+    else
+        QVERIFY(largest > n - n / 100);
+}
+
+void TestRandomSource::systemBoundedIsUniform_data()
+{
+    QTest::addColumn<quint32>("n");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<int>("perCell");
+    QTest::newRow("3") << 3u << 3 << 50000;
+    QTest::newRow("90") << 90u << 90 << 2000;
+    QTest::newRow("257") << 257u << 257 << 1000;
+    QTest::newRow("70000") << 70000u << 70000 << 20;
+    // Cells of 2^25 + 1 values; the last is 63 values short, which no test can see.
+    QTest::newRow("2^31+1") << 0x80000001u << 64 << 5000;
+}
+
+void TestRandomSource::systemBoundedIsUniform()
+{
+    QFETCH(quint32, n);
+    QFETCH(int, cells);
+    QFETCH(int, perCell);
+    SystemRandom random;
+    const quint64 width = (quint64(n) + quint64(cells) - 1) / quint64(cells);
+    std::vector<qint64> counts(std::size_t(cells), 0);
+    for (qint64 i = 0; i < qint64(cells) * perCell; ++i)
+        ++counts[std::size_t(random.bounded(n) / width)];
+    const double statistic = chiSquare(counts);
+    QVERIFY2(statistic < chiSquareBound(counts.size()),
+             qPrintable(u"chi-square %1 for %2 cells"_s.arg(statistic).arg(cells)));
+}
+
+void TestRandomSource::systemDrawsAreIndependent()
+{
+    // The spare randomness one draw leaves for the next must not tie them together.
+    SystemRandom random;
+    std::vector<qint64> pairs(36, 0);
+    std::vector<qint64> mixed(2 * 300, 0);
+    for (int i = 0; i < 200000; ++i) {
+        const quint32 first = random.bounded(6);
+        ++pairs[first * 6 + random.bounded(6)];
+        const quint32 coin = random.bounded(2);
+        ++mixed[coin * 300 + random.bounded(300)]; // small and larger bounds take two paths
+    }
+    QVERIFY2(chiSquare(pairs) < chiSquareBound(pairs.size()),
+             qPrintable(QString::number(chiSquare(pairs))));
+    QVERIFY2(chiSquare(mixed) < chiSquareBound(mixed.size()),
+             qPrintable(QString::number(chiSquare(mixed))));
+}
+
+void TestRandomSource::systemSymbolFrequencies_data()
+{
+    QTest::addColumn<Options>("options");
+    QTest::addColumn<QString>("symbols");
+    Options lower;
+    lower.pattern = QString(64, u'a');
+    QTest::newRow("pattern of lower-case letters") << lower << u"abcdefhijkmnoprstuvwxyz"_s;
+    Options special;
+    special.pattern = QString(64, u'@');
+    special.exclusions.clear();
+    QTest::newRow("pattern of special symbols") << special << u"~!@#$%^&*()-_=+|/?.>,<[{]}:;"_s;
+    Options digits;
+    digits.letters = false;
+    digits.length = 64;
+    QTest::newRow("digits only") << digits << u"23456789"_s;
+}
+
+void TestRandomSource::systemSymbolFrequencies()
+{
+    QFETCH(Options, options);
+    QFETCH(QString, symbols);
+    SystemRandom random;
+    PasswordGenerator generator(options, random);
+    std::vector<qint64> counts(std::size_t(symbols.size()), 0);
+    for (int i = 0; i < 3000; ++i) {
+        for (const QChar c : generator.generate()) {
+            const qsizetype at = symbols.indexOf(c);
+            QVERIFY2(at >= 0, qPrintable(u"unexpected symbol %1"_s.arg(c)));
+            ++counts[std::size_t(at)];
+        }
+    }
+    const double statistic = chiSquare(counts);
+    QVERIFY2(statistic < chiSquareBound(counts.size()), qPrintable(QString::number(statistic)));
+}
+
+void TestRandomSource::systemPasswordsDoNotRepeat()
+{
+    Options options;
+    options.special = true;
+    options.length = 16;
+    options.exclusions.clear();
+    SystemRandom random;
+    PasswordGenerator generator(options, random);
+    constexpr int count = 100000;
+    QSet<QString> seen;
+    seen.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString password = generator.generate();
+        QCOMPARE(password.size(), 16);
+        seen.insert(password);
+    }
+    QCOMPARE(seen.size(), count);
+}
+
+QTEST_GUILESS_MAIN(TestRandomSource)
+#include "tst_randomsource.moc"
