@@ -1,0 +1,162 @@
+// Zimbrel Passwords benchmark: time per password of the generator core, with either source.
+// Two floors measured in the same run (fair 16-symbol passwords with no generator at all, from
+// getrandom and from Qt's system source) put the figures in proportion.
+#include "generator.h"
+#include "randomsource.h"
+
+#include <QRandomGenerator>
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <sys/random.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Options everyKind16()
+{
+    Options options;
+    options.special = true;
+    options.length = 16;
+    options.exclusions.clear();
+    return options;
+}
+
+Options length999()
+{
+    Options options;
+    options.length = 999;
+    return options;
+}
+
+Options pattern()
+{
+    Options options;
+    options.pattern = u"aa11AA@1a"_s;
+    return options;
+}
+
+template<typename Source>
+void generatePasswords(benchmark::State &state, const Options &options)
+{
+    Source random;
+    PasswordGenerator generator(options, random);
+    quint32 seed = 0;
+    for (auto _ : state) {
+        if constexpr (std::is_same_v<Source, CrtRandom>)
+            random.srand(seed++); // as the seeded command line does for every password
+        benchmark::DoNotOptimize(generator.generate());
+    }
+}
+
+// The floor: bytes below 180 mapped onto the 90 symbols, 16 per password.
+template<typename Fill>
+void floorPasswords(benchmark::State &state, Fill fill)
+{
+    static constexpr char symbols[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                      "0123456789~!@#$%^&*()-_=+|/?.>,<[{]}:;";
+    std::array<quint32, 1024> block{};
+    const auto *bytes = reinterpret_cast<const unsigned char *>(block.data());
+    std::size_t used = sizeof block;
+    char password[16];
+    for (auto _ : state) {
+        for (char &c : password) {
+            unsigned b;
+            do {
+                if (used == sizeof block) {
+                    fill(block);
+                    used = 0;
+                }
+                b = bytes[used++];
+            } while (b >= 180);
+            c = symbols[b % 90];
+        }
+        benchmark::DoNotOptimize(password);
+        benchmark::ClobberMemory();
+    }
+}
+
+void fillFromGetrandom(std::array<quint32, 1024> &block)
+{
+    auto *out = reinterpret_cast<char *>(block.data());
+    std::size_t filled = 0;
+    while (filled < sizeof block) {
+        const ssize_t n = getrandom(out + filled, sizeof block - filled, 0);
+        if (n > 0)
+            filled += std::size_t(n);
+    }
+}
+
+void fillFromQt(std::array<quint32, 1024> &block)
+{
+    QRandomGenerator::system()->fillRange(block.data(), qsizetype(block.size()));
+}
+
+// Remembers every result, so the ratios can be printed after the usual table.
+class RatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_ns[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void printRatios() const
+    {
+        const auto floorOf = [this](const char *name) {
+            const auto it = m_ns.find(name);
+            return it == m_ns.end() ? 0.0 : it->second;
+        };
+        const double getrandomFloor = floorOf("floor/getrandom");
+        const double qtFloor = floorOf("floor/qt_system");
+        if (getrandomFloor <= 0 || qtFloor <= 0)
+            return;
+        std::printf("\n%-28s %12s %12s %12s\n", "per password", "ns", "x getrandom", "x Qt floor");
+        for (const auto &[name, ns] : m_ns)
+            std::printf("%-28s %12.0f %12.1f %12.1f\n", name.c_str(), ns, ns / getrandomFloor,
+                        ns / qtFloor);
+    }
+
+private:
+    std::map<std::string, double> m_ns;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::pair<const char *, Options> cases[] = {{"defaults", Options()},
+                                                      {"every_kind_16", everyKind16()},
+                                                      {"length_999", length999()},
+                                                      {"pattern_aa11AA@1a", pattern()}};
+    for (const auto &[name, options] : cases) {
+        benchmark::RegisterBenchmark((std::string(name) + "/crt").c_str(),
+                                     generatePasswords<CrtRandom>, options)
+            ->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark((std::string(name) + "/system").c_str(),
+                                     generatePasswords<SystemRandom>, options)
+            ->Unit(benchmark::kNanosecond);
+    }
+    benchmark::RegisterBenchmark("floor/getrandom", floorPasswords<decltype(&fillFromGetrandom)>,
+                                 &fillFromGetrandom)
+        ->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("floor/qt_system", floorPasswords<decltype(&fillFromQt)>,
+                                 &fillFromQt)
+        ->Unit(benchmark::kNanosecond);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
