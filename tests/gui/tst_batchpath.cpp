@@ -86,6 +86,7 @@ private slots:
     void refusalShownOnceWithNoList_data();
     void refusalShownOnceWithNoList();
     void cancelOfALongBatchOpensNoList();
+    void longBatchRunToItsEndOpensItsList();
 
 private:
     ZimbrelPass *m_dialog = nullptr;
@@ -240,6 +241,43 @@ void TestBatchPath::cancelOfALongBatchOpensNoList()
     const auto progresses = m_dialog->findChildren<QProgressDialog *>();
     QVERIFY(std::none_of(progresses.cbegin(), progresses.cend(),
                          [](QProgressDialog *p) { return p->isVisible(); }));
+}
+
+// Long enough that the progress dialog comes up on any ordinary machine; the result must still
+// reach the list in full once it goes away.
+void TestBatchPath::longBatchRunToItsEndOpensItsList()
+{
+    const QString pattern = u"aA1@"_s.repeated(8191);
+    m_dialog->txtPassPattern->setText(pattern);
+    m_dialog->sboxNum->setValue(1000);
+
+    bool progressSeen = false;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [&progressSeen] {
+        progressSeen
+            |= qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()) != nullptr;
+    });
+    timer.start();
+    QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton);
+    timer.stop();
+    if (!progressSeen)
+        qInfo("the batch ended before its progress dialog came up");
+
+    const QList<PasswordListDialog *> lists = openLists();
+    QCOMPARE(lists.size(), 1);
+    const QList<QString> passwords = rows(lists.first());
+    QCOMPARE(passwords.size(), 1000);
+    for (const QString &password : passwords) {
+        QCOMPARE(password.size(), pattern.size());
+        for (qsizetype i = 0; i < password.size(); i += 4) {
+            QVERIFY(lowerCaseSymbols.contains(password[i]));
+            QVERIFY(upperCaseSymbols.contains(password[i + 1]));
+            QVERIFY(numericSymbols.contains(password[i + 2]));
+            QVERIFY(specialSymbols.contains(password[i + 3]));
+        }
+    }
+    QCOMPARE(QApplication::activeModalWidget(), lists.first());
 }
 
 QTEST_MAIN(TestBatchPath)
