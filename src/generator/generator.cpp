@@ -29,11 +29,20 @@ Kind propertyKind(QChar c)
 }
 
 // The kinds of ASCII, looked up rather than tested: the draw loop meets the kinds in random
-// order, and a branch per kind would be mispredicted at almost every symbol.
-const std::array<quint8, 128> asciiKinds = [] {
+// order, and a branch per kind would be mispredicted at almost every symbol. In ASCII,
+// QChar's letters are A-Z and a-z (only a-z in category Ll) and its digits are 0-9.
+constexpr std::array<quint8, 128> asciiKinds = [] {
     std::array<quint8, 128> kinds{};
-    for (char16_t c = 0; c < 128; ++c)
-        kinds[c] = quint8(propertyKind(QChar(c)));
+    for (char16_t c = 0; c < 128; ++c) {
+        if (c >= u'a' && c <= u'z')
+            kinds[c] = LowerKind;
+        else if (c >= u'A' && c <= u'Z')
+            kinds[c] = UpperKind;
+        else if (c >= u'0' && c <= u'9')
+            kinds[c] = DigitKind;
+        else
+            kinds[c] = SpecialKind;
+    }
     return kinds;
 }();
 

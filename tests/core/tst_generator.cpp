@@ -246,6 +246,7 @@ void TestGenerator::strongestClassTiesGoToTheEarlierKind_data()
     QTest::newRow("all zero") << QList<int>{0, 0, 0, 0} << 0;
     QTest::newRow("lower and digits tie") << QList<int>{4, 0, 4, 0} << 0;
     QTest::newRow("upper and special tie") << QList<int>{1, 3, 2, 3} << 1;
+    QTest::newRow("upper and digits tie") << QList<int>{0, 2, 2, 1} << 1;
     QTest::newRow("digits") << QList<int>{1, 1, 5, 0} << 2;
     QTest::newRow("special") << QList<int>{0, 0, 0, 1} << 3;
 }

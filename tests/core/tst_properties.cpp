@@ -380,10 +380,10 @@ void TestProperties::handFilledClassesMatchTheModel()
     // The kind of a drawn symbol comes from its Unicode properties, not from its class:
     // titlecase and other letters count as upper-case, any decimal digit as a digit.
     const std::array<QString, 4> classes
-        = {u"\u00dfx\u01c5"_s,      // ß (Ll), x, ǅ (Lt)
-           u"\u00c4\u00aa"_s,       // Ä (Lu), ª (Lo)
-           u"\u0663\uff17!"_s,      // Arabic-Indic three, fullwidth seven, !
-           u"\u20ac \U0001F600"_s}; // €, blank, and the two halves of a surrogate pair
+        = {u"\u00dfx\u01c5"_s,           // ß (Ll), x, ǅ (Lt)
+           u"\u00c4\u00aa"_s,            // Ä (Lu), ª (Lo)
+           u"\u0663\uff17!"_s,           // Arabic-Indic three, fullwidth seven, !
+           u"\u20ac \U0001F600`\t\\"_s}; // €, blank, a surrogate pair's halves, more ASCII
     CrtRandom dice(7);
     for (int set = 0; set < 3000; ++set) {
         Options options = randomOptions(dice);
