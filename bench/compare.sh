@@ -74,9 +74,9 @@ timeit() { # group count runs warmups commands...
     done
 }
 
-instructions() { # command line
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null bash -c "exec $1 >/dev/null" 2>&1 \
-        | sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | tail -1
+instructions() { # command line (eval'd, for the quoted empty exclusions)
+    eval "valgrind --tool=callgrind --callgrind-out-file=/dev/null $1" >/dev/null 2>"$work/cg.log"
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/cg.log" | tail -1
 }
 
 count_instructions() { # group counts(1 or 2) commands...
