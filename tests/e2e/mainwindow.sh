@@ -43,6 +43,9 @@ fi
 
 # English texts, and a working directory without a catalogue.
 cd "$work"
+# Sanitizer builds: the session bus library keeps a buffer until exit, which is not ours.
+echo "leak:libdbus-1.so" >"$work/lsan.supp"
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 env -u LANGUAGE LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
 app=$!
 pids+=($app)
