@@ -103,9 +103,13 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_ns[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With --benchmark_repetitions the median, reported last, replaces single runs.
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                m_ns[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
     }
 
     void printRatios() const
