@@ -41,6 +41,7 @@ protected:
 };
 
 PaintWatch *paintWatch = nullptr;
+qint64 clickNs = 0;
 
 void waitForPaint()
 {
@@ -109,6 +110,7 @@ qint64 generateRun(ZimbrelPass &dialog)
     QElapsedTimer clock;
     clock.start();
     dialog.btnGenerate->click();
+    clickNs += clock.nsecsElapsed();
     waitForPaint();
     const qint64 elapsed = clock.nsecsElapsed();
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -147,6 +149,8 @@ int main(int argc, char **argv)
     ZimbrelPass dialog;
     dialog.show();
     dialog.sboxNum->setValue(batchSize);
+    // The same, once the main dialog is up: the modal list deactivates it, which repaints it.
+    const double listOverMain = measure([&] { return listRun(strings); });
     const double generate = measure([&] { return generateRun(dialog); });
 
     const double makeAll = measure([] { return batchRun(Options{}, batchSize, 0); });
@@ -172,7 +176,10 @@ int main(int argc, char **argv)
     out << u"floor, bare list (default settings):  %1 ms\n"_s.arg(floorPlain, 0, 'f', 1);
     out << u"floor, bare list (uniform item sizes): %1 ms\n"_s.arg(floorUniform, 0, 'f', 1);
     out << u"list dialog from ready passwords:      %1 ms\n"_s.arg(listOnly, 0, 'f', 1);
+    out << u"the same over the main dialog:         %1 ms\n"_s.arg(listOverMain, 0, 'f', 1);
     out << u"Generate to painted list:              %1 ms\n"_s.arg(generate, 0, 'f', 1);
+    out << u"  of which the slot, up to show():      %1 ms (mean)\n"_s.arg(
+        double(clickNs) / 1e6 / (runs + 1), 0, 'f', 1);
     out << u"ratio to the uniform floor:            %1x (goal <= 1.5x)\n"_s.arg(
         generate / floorUniform, 0, 'f', 2);
     out << u"ratio to the default floor:            %1x\n"_s.arg(generate / floorPlain, 0, 'f', 2);
