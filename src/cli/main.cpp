@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int exitRefused = 1;
+constexpr int exitFailure = 1; // a refusal of the generator, or output that cannot be written
 constexpr int exitUsage = 2;
 
 void writeText(FILE *stream, const QString &text)
@@ -60,7 +60,7 @@ int writeFailed(const PasswordWriter &writer)
     // The reader went away (| head -1): it has what it wanted, so that is no failure.
     if (writer.error() == EPIPE)
         return 0;
-    return fail(exitRefused, u"Cannot write the passwords: %1"_s.arg(
+    return fail(exitFailure, u"Cannot write the passwords: %1"_s.arg(
                                  QString::fromLocal8Bit(std::strerror(writer.error()))));
 }
 
@@ -69,11 +69,11 @@ int generateAll(const CliRequest &request, RandomSource &random, NextSeed seedNe
 {
     PasswordGenerator generator(request.options, random);
     PasswordWriter writer(STDOUT_FILENO);
+    // count is at most 2^32 - 1, so the index cannot wrap before the end.
     for (quint32 i = 0; i < request.count; ++i) {
         seedNext(i);
         if (!writer.add(generator.generate()))
             return writeFailed(writer);
-        // count is at most 2^32 - 1, so i + 1 cannot wrap.
     }
     if (!writer.flush())
         return writeFailed(writer);
@@ -84,7 +84,7 @@ int run(CliRequest &request)
 {
     // Refuse before anything is read or written, so a failed run leaves stdout empty.
     if (const Refusal refusal = checkOptions(request.options); refusal != Refusal::None)
-        return fail(exitRefused, QString::fromUtf8(refusalText(refusal)));
+        return fail(exitFailure, QString::fromUtf8(refusalText(refusal)));
 
     switch (request.source) {
     case SeedSource::System: {
@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             stdoutClosed = stdoutClosed || fd == STDOUT_FILENO;
             if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd)
-                return exitRefused;
+                return exitFailure;
         }
     }
 
@@ -139,7 +139,7 @@ int main(int argc, char *argv[])
         return fail(exitUsage, error);
 
     if (stdoutClosed)
-        return fail(exitRefused, u"Standard output is closed."_s);
+        return fail(exitFailure, u"Standard output is closed."_s);
 
     ParsedCommandLine parsed = parseCommandLine(*arguments);
     switch (parsed.action) {
