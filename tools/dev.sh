@@ -10,9 +10,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-tools-dev
                 qt6-tools-dev-tools qt6-l10n-tools libgl-dev)
-run_packages=(qt6-qpa-plugins libqt6svg6 fonts-dejavu-core)
-test_packages=(xvfb xauth xdotool xclip x11-utils imagemagick binutils-mingw-w64-x86-64
-               desktop-file-utils appstream man-db dpkg-dev file)
+# fonts-liberation answers the forms' "Arial" with a font of the same metrics.
+run_packages=(fonts-dejavu-core fonts-liberation)
+test_packages=(xvfb xauth xdotool xclip x11-utils openbox imagemagick python3
+               binutils-mingw-w64-x86-64 desktop-file-utils appstream man-db dpkg-dev file)
 
 install_missing() {
     local missing=() pkg
