@@ -9,63 +9,19 @@ out=$3
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.ppm
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/e2e/xsession.sh
+. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+xs_start_x "$out/xvfb.log"
+xs_launch "$out/program.log" "$program"
+app_pid=$xs_app_pid
 
-# Our own server on a free display, so parallel test runs do not meet.
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$fifo" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
-rm -f "$fifo"
-export DISPLAY=:$display
-app_pid=
-work=$(mktemp -d)
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work" "$fifo"
-}
-trap cleanup EXIT
-
-# English texts: no catalogue in the working directory.
-(cd "$work" && LANG=C LC_ALL=C QT_QPA_PLATFORM=xcb exec "$program") >"$out/program.log" 2>&1 &
-app_pid=$!
-
-wait_window() { # name -> window id
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-window_gone() { # id
-    for _ in $(seq 50); do
-        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
-        sleep 0.1
-    done
-    return 1
-}
-press() { # window key: real key events, as from the keyboard, to the focused window
-    xdotool windowfocus --sync "$1" key "$2"
-}
-geometry() { # id -> "x y w h"
-    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-                            /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
-}
-
-main=$(wait_window " Zimbrel Passwords") || fail "the main dialog did not appear"
+main=$(xs_wait_window " Zimbrel Passwords") || fail "the main dialog did not appear"
 # A password first, so that the copy button shows its picture enabled.
-press "$main" alt+g
+xs_keys "$main" alt+g
 sleep 0.5
 import -window root "$out/main_dialog.png"
-read -r mx my mw mh <<<"$(geometry "$main")"
-[ "$mw" = 380 ] && [ "$mh" = 280 ] || fail "main dialog is ${mw}x${mh}"
+read -r _ _ mw mh <<<"$(xs_geometry "$main")"
+[ "${mw}x$mh" = 380x280 ] || fail "main dialog is ${mw}x${mh}"
 
 # The window icon the desktop gets: the amber letter.
 xprop -id "$main" -notype 32c _NET_WM_ICON >"$out/wm_icon.txt" || fail "no window icon"
@@ -87,21 +43,18 @@ convert "$out/window_icon.ppm" "$out/window_icon.png"
 
 open_about() {
     xdotool mousemove --window "$main" 362 262 click 1
-    wait_window "About\\.\\.\\." || fail "no About window after a click on the About button"
+    xs_wait_window "About\\.\\.\\." || fail "no About window after a click on the About button"
 }
 
 about=$(open_about)
 sleep 0.5
 import -window root "$out/about_dialog.png"
-read -r ax ay aw ah <<<"$(geometry "$about")"
-[ "$aw" = 340 ] && [ "$ah" = 180 ] || fail "About window is ${aw}x${ah}"
+read -r _ _ aw ah <<<"$(xs_geometry "$about")"
+[ "${aw}x$ah" = 340x180 ] || fail "About window is ${aw}x${ah}"
 import -window "$about" "$out/about_window.png"
 
 # Which version does it show? Compare the version row with renderings of the same dialog.
-# In sanitizer builds: the session bus library keeps a buffer until exit, which is not ours.
-echo "leak:libdbus-1.so" >"$out/lsan.supp"
-export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$out/lsan.supp
-"$reference" 1.1.2 "$out/ref_1.1.2.png" && "$reference" 1.0 "$out/ref_1.0.png" \
+{ "$reference" 1.1.2 "$out/ref_1.1.2.png" && "$reference" 1.0 "$out/ref_1.0.png"; } \
     || fail "reference rendering failed"
 row=150x18+211+51 # right of the 70 pixel caption, first row of the text block
 crop() { convert "$1" -crop $row +repage "$2"; }
@@ -128,8 +81,8 @@ sleep 0.5
 count=$(xdotool search --onlyvisible --name '^About\.\.\.$' | wc -l)
 [ "$count" = 1 ] || fail "$count About windows: the first one is not application-modal"
 
-press "$about" Return
-window_gone "$about" || fail "Enter did not close the About window"
+xs_keys "$about" Return
+xs_window_gone "$about" || fail "Enter did not close the About window"
 
 # A second About shows the same content.
 about2=$(open_about)
@@ -137,7 +90,7 @@ sleep 0.5
 import -window "$about2" "$out/about_window_2.png"
 second=$(pixels_differ "$out/about_window.png" "$out/about_window_2.png")
 [ "$second" -le 40 ] || fail "the second About window looks different ($second pixels)"
-press "$about2" Escape
-window_gone "$about2" || fail "Escape did not close the second About window"
+xs_keys "$about2" Escape
+xs_window_gone "$about2" || fail "Escape did not close the second About window"
 kill -0 "$app_pid" || fail "the program ended"
 echo "PASS"

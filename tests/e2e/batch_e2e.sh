@@ -8,58 +8,22 @@ out=$2
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/clipboard.txt
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/e2e/xsession.sh
+. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+xs_start_x "$out/xvfb.log"
+xs_launch "$out/program.log" "$program"
 
-# Our own server on a free display, so parallel test runs do not meet.
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$fifo" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
-rm -f "$fifo"
-export DISPLAY=:$display
-app_pid=
-work=$(mktemp -d)
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# English texts: no catalogue in the working directory.
-(cd "$work" && LANG=C LC_ALL=C QT_QPA_PLATFORM=xcb exec "$program") >"$out/program.log" 2>&1 &
-app_pid=$!
-
-wait_window() { # name -> window id
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-keys() { # window keys...: real key events to the focused window
-    local window=$1
-    shift
-    xdotool windowfocus --sync "$window" key --delay 50 "$@"
-}
-
-main=$(wait_window " Zimbrel Passwords") || fail "the main dialog did not appear"
+main=$(xs_wait_window " Zimbrel Passwords") || fail "the main dialog did not appear"
 sleep 0.5
 
 # Alt+N moves to the count; select what it holds and type the new value.
-keys "$main" alt+n ctrl+a 5
-keys "$main" alt+g
-list=$(wait_window "Password List") || fail "no window titled Password List"
+xs_keys "$main" alt+n ctrl+a 5
+xs_keys "$main" alt+g
+list=$(xs_wait_window "Password List") || fail "no window titled Password List"
 sleep 0.5
 import -window root "$out/password_list.png"
 
-keys "$list" alt+o
+xs_keys "$list" alt+o
 sleep 0.3
 xclip -selection clipboard -o >"$out/clipboard.txt" || fail "nothing on the clipboard"
 targets=$(xclip -selection clipboard -o -t TARGETS)
@@ -81,13 +45,13 @@ print("clipboard:", " ".join(lines))
 PY
 
 # While the list is open the main dialog takes no keys: Exit must not close it.
-keys "$main" alt+x
+xs_keys "$main" alt+x
 sleep 0.3
 xdotool search --onlyvisible --name "^ Zimbrel Passwords\$" >/dev/null \
     || fail "the main dialog took a key while the list was open"
 
 # Close goes down and the list is gone; the main dialog works again.
-keys "$list" alt+c
+xs_keys "$list" alt+c
 sleep 0.3
 ! xdotool search --onlyvisible --name "^Password List\$" >/dev/null 2>&1 \
     || fail "the list did not close"

@@ -6,53 +6,22 @@ set -euo pipefail
 program=$(realpath "$1")
 outdir=$(realpath "$2")
 mkdir -p "$outdir"
+# shellcheck source=tests/e2e/xsession.sh
+. "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# A display of our own: -displayfd lets parallel runs pick free numbers without racing.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-    sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-[ "$DISPLAY" != ":" ] || fail "Xvfb did not start"
-
+xs_track_path "$work"
+xs_start_x "$work/xvfb.log"
 # A window manager is what keeps a fixed-size window fixed when something asks to resize it.
-have_wm=0
-if command -v openbox >/dev/null; then
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-    have_wm=1
-fi
+xs_start_wm "$work/openbox.log"
+xs_launch "$work/app.log" "$program"
+app=$xs_app_pid
 
-# English texts, and a working directory without a catalogue.
-cd "$work"
-# Sanitizer builds: the session bus library keeps a buffer until exit, which is not ours.
-echo "leak:libdbus-1.so" >"$work/lsan.supp"
-export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
-env -u LANGUAGE LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
-app=$!
-pids+=($app)
-
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^ Zimbrel Passwords$' | head -n1) \
-    || fail "no window titled ' Zimbrel Passwords'"
-size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+wid=$(xs_wait_window ' Zimbrel Passwords') || fail "no window titled ' Zimbrel Passwords'"
+size() {
+    local w h
+    read -r _ _ w h <<<"$(xs_geometry "$wid")"
+    echo "${w}x$h"
+}
 [ "$(size)" = 380x280 ] || fail "window is $(size), not 380x280"
 hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
 grep -q 'minimum size: 380 by 280' <<<"$hints" || fail "no minimum size hint: $hints"
@@ -63,7 +32,7 @@ import -window root "$outdir/zimbrelpass-main.png"
 echo "screenshot: $outdir/zimbrelpass-main.png"
 
 skipped=0
-if [ $have_wm = 1 ]; then
+if [ "$xs_have_wm" = 1 ]; then
     # No --sync: it would wait for a change that a fixed-size window never makes.
     xdotool windowsize "$wid" 500 400
     sleep 0.5
@@ -73,12 +42,7 @@ else
     skipped=1
 fi
 
-if [ $have_wm = 1 ]; then
-    xdotool windowactivate --sync "$wid"
-else
-    xdotool windowfocus --sync "$wid"
-fi
-xdotool key --clearmodifiers alt+x
+xs_keys "$wid" alt+x
 for _ in $(seq 100); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.05
