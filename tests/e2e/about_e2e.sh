@@ -9,7 +9,7 @@ out=$3
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.ppm
 
-# shellcheck source=tests/e2e/xsession.sh
+# shellcheck source=SCRIPTDIR/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 xs_start_x "$out/xvfb.log"
 xs_launch "$out/program.log" "$program"

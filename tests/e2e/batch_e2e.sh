@@ -8,7 +8,7 @@ out=$2
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/clipboard.txt
 
-# shellcheck source=tests/e2e/xsession.sh
+# shellcheck source=SCRIPTDIR/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 xs_start_x "$out/xvfb.log"
 xs_launch "$out/program.log" "$program"

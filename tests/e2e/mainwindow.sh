@@ -6,7 +6,7 @@ set -euo pipefail
 program=$(realpath "$1")
 outdir=$(realpath "$2")
 mkdir -p "$outdir"
-# shellcheck source=tests/e2e/xsession.sh
+# shellcheck source=SCRIPTDIR/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 work=$(mktemp -d)
 xs_track_path "$work"

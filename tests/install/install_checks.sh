@@ -15,10 +15,9 @@ has() {
     grep "$@" >/dev/null
 }
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# fail, and the private X server of the GUI case.
+# shellcheck source=SCRIPTDIR/../e2e/xsession.sh
+. "$source/tests/e2e/xsession.sh"
 
 # Every file the install must place, relative to the prefix /usr.
 expected_files() {
@@ -143,7 +142,7 @@ start_gui() { # locale workdir [title-regex]
     gui_pid=$!
     local query=(--pid "$gui_pid")
     [ $# -lt 3 ] || query=(--name "$3")
-    gui_window=$(timeout 30 xdotool search --sync --onlyvisible "${query[@]}" | head -1) \
+    gui_window=$(xs_find_window 30 "${query[@]}") \
         || { stop_gui; cat "$work/gui.log" >&2; fail "no window (${query[*]}) appeared"; }
 }
 
@@ -185,10 +184,10 @@ german_title() {
         END { print (title == "" ? " Zimbrel Passwords" : title) }' "$work/installed.ts"
 }
 
-# Under Xvfb: from HOME with a German locale the installed catalogue is used; a catalogue in the
+# On our own Xvfb: from HOME with a German locale the installed catalogue is used; a catalogue in the
 # working directory wins over it.
 case_gui() {
-    [ -n "${DISPLAY:-}" ] || fail "needs an X display (run under xvfb-run)"
+    xs_start_x "$work/xvfb.log"
     rm -rf "${work:?}/home" "$work/catalogue" "$work/gui.log"
     mkdir -p "$work/home" "$work/catalogue"
     local title
