@@ -30,6 +30,10 @@ fail() {
     exit 1
 }
 
+# The private X server and window wait of the end-to-end tests; it keeps the fail above.
+# shellcheck source=SCRIPTDIR/../tests/e2e/xsession.sh
+. "$here/tests/e2e/xsession.sh"
+
 echo "== Building $deb"
 rm -rf "$out"
 mkdir -p "$out"
@@ -45,7 +49,7 @@ remove_package() {
     installed=0
     apt_get remove zimbrelpass
 }
-trap remove_package EXIT
+xs_on_exit remove_package
 # The dependencies come from the archive; refresh its lists only when they are too old.
 if ! apt_get install "./$deb"; then
     apt_get update
@@ -64,25 +68,23 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop" | head -1 | sed 's/ *%[a-zA-Z]//g')
 [ -n "$exec_line" ] || fail "no Exec line in $desktop"
 [ "$(command -v "${exec_line%% *}")" = /usr/bin/zimbrelpass ] || fail "Exec=$exec_line is not /usr/bin/zimbrelpass"
 
+read -ra exec_words <<<"$exec_line"
+
+# One server for both starts; each window is told apart by its process.
+xs_start_x "$out/xvfb.log"
 launch() { # locale
-    # shellcheck disable=SC2016 # the inner script expands its own variables
-    LAUNCH_EXEC=$exec_line LAUNCH_LANG=$1 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-        cd "$HOME"
-        env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$LAUNCH_LANG" QT_QPA_PLATFORM=xcb \
-            $LAUNCH_EXEC >/tmp/zimbrelpass-launch.$$.log 2>&1 &
-        pid=$!
-        if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "^ Zimbrel " | head -1) \
-                || [ -z "$window" ]; then
-            cat /tmp/zimbrelpass-launch.$$.log >&2
-            kill "$pid" 2>/dev/null
-            rm -f /tmp/zimbrelpass-launch.$$.log
-            exit 1
-        fi
-        echo "window $window titled \"$(xdotool getwindowname "$window")\""
-        kill "$pid"
-        wait "$pid" 2>/dev/null
-        rm -f /tmp/zimbrelpass-launch.$$.log
-        exit 0'
+    local log=$out/launch-$1.log pid window
+    (cd "$HOME" && exec env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$1" QT_QPA_PLATFORM=xcb \
+        "${exec_words[@]}") >"$log" 2>&1 &
+    pid=$!
+    if ! window=$(xs_find_window 30 --all --pid "$pid" --name "^ Zimbrel "); then
+        cat "$log" >&2
+        kill "$pid" 2>/dev/null || true
+        return 1
+    fi
+    echo "window $window titled \"$(xdotool getwindowname "$window")\""
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
 }
 
 echo "== Starting \"$exec_line\" from $desktop under Xvfb"
