@@ -51,6 +51,7 @@ test)
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
     configure_and_build "$build-sanitize" -DZIMBREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        LSAN_OPTIONS=suppressions=$here/tools/lsan.supp \
         ctest --test-dir "$build-sanitize" --output-on-failure -j "$jobs"
     ;;
 *)

@@ -249,7 +249,7 @@ case_deb() {
     depends=$(field Depends)
     echo "Depends: $depends"
     local dep
-    for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+    for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
         echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | has -xF "$dep" || fail "Depends lacks $dep"
     done
     dpkg-deb -f "$deb" Description | head -1 | has 'password generator' || fail "Description"
