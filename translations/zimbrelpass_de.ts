@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Press Enter for random key</source>
-        <translation>Eingabetaste drücken für ein zufälliges Schlüsselwort</translation>
+        <translation>Für ein zufälliges Schlüsselwort die Eingabetaste drücken</translation>
     </message>
     <message>
         <source>&amp;Date</source>
@@ -160,6 +160,10 @@
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Version:</translation>
     </message>
     <message>
         <source>Email:</source>
