@@ -56,24 +56,59 @@ quint32 drawBelow(qsizetype n, RandomSource &random)
     return random.bounded(quint32(n));
 }
 
-constexpr qsizetype blockUnits = 16;
+// A shuffle works on the positions of the symbols, one byte each, rather than on the symbols:
+// the moves below then shift half as many bytes. Longer strings, which only hand-made classes
+// give, take the same steps on the symbols themselves.
+constexpr qsizetype maxBytePositions = 256;
+constexpr qsizetype blockBytes = 16;
 
-// Room for symbols plus what removeAt may touch past them.
-using ShuffleBuffer = QVarLengthArray<char16_t, 256>;
-qsizetype shuffleRoom(qsizetype size)
+// Room for n positions plus what removeAt() may touch past them.
+constexpr qsizetype shuffleRoom(qsizetype n)
 {
-    return 2 * size + blockUnits;
+    return 2 * n + blockBytes;
+}
+
+constexpr std::array<quint8, shuffleRoom(maxBytePositions)> identityPositions = [] {
+    std::array<quint8, shuffleRoom(maxBytePositions)> positions{};
+    for (std::size_t k = 0; k < positions.size(); ++k)
+        positions[k] = quint8(k);
+    return positions;
+}();
+
+// The bounds of a shuffle of n symbols, n, n - 1, ..., 1, are the last n of these.
+constexpr std::array<quint32, maxBytePositions> descendingBounds = [] {
+    std::array<quint32, maxBytePositions> bounds{};
+    for (std::size_t k = 0; k < bounds.size(); ++k)
+        bounds[k] = quint32(bounds.size() - k);
+    return bounds;
+}();
+
+// The draws of a shuffle of n symbols, all at once.
+using ShuffleDraws = QVarLengthArray<quint32, maxBytePositions>;
+void drawShuffle(qsizetype n, ShuffleDraws &draws, RandomSource &random)
+{
+    draws.resize(n);
+    if (n <= maxBytePositions) {
+        random.boundedMany(descendingBounds.data() + maxBytePositions - n, draws.data(), n);
+        return;
+    }
+    QVarLengthArray<quint32, 1> bounds(n);
+    for (qsizetype k = 0; k < n; ++k)
+        bounds[k] = quint32(n - k);
+    random.boundedMany(bounds.data(), draws.data(), n);
 }
 
 // Removes rest[i] from rest[0, n) and keeps the order of the others. A call to memmove per
 // draw costs more than the draw itself, and so does a loop whose length depends on i, which
-// the processor cannot predict. So the tail moves down in blocks of 16 code units, as many
-// as the longest tail (i = 0) needs; past n this moves spare units, which the buffer holds.
-inline void removeAt(char16_t *rest, qsizetype i, qsizetype n)
+// the processor cannot predict. So the tail moves down in blocks, as many as the longest
+// tail (i = 0) needs; past n this moves spare elements, which the buffer holds.
+template<typename T>
+inline void removeAt(T *rest, qsizetype i, qsizetype n)
 {
-    char16_t *p = rest + i;
-    for (qsizetype left = n - 1; left > 0; left -= blockUnits, p += blockUnits) {
-        char16_t block[blockUnits];
+    constexpr qsizetype blockSize = blockBytes / qsizetype(sizeof(T));
+    T *p = rest + i;
+    for (qsizetype left = n - 1; left > 0; left -= blockSize, p += blockSize) {
+        T block[blockSize];
         std::memcpy(block, p + 1, sizeof block);
         std::memcpy(p, block, sizeof block);
     }
@@ -84,14 +119,26 @@ inline void removeAt(char16_t *rest, qsizetype i, qsizetype n)
 void shuffleInto(QStringView symbols, char16_t *out, RandomSource &random)
 {
     const qsizetype size = symbols.size();
-    ShuffleBuffer left(shuffleRoom(size));
-    std::copy(symbols.utf16(), symbols.utf16() + size, left.data());
-    std::fill(left.data() + size, left.data() + left.size(), u'\0');
-    char16_t *const rest = left.data();
-    for (qsizetype n = size; n > 0; --n) {
-        const qsizetype i = drawBelow(n, random);
-        *out++ = rest[i];
-        removeAt(rest, i, n);
+    const char16_t *const from = symbols.utf16();
+    ShuffleDraws draws;
+    drawShuffle(size, draws, random);
+    if (size <= maxBytePositions) {
+        std::array<quint8, shuffleRoom(maxBytePositions)> rest;
+        std::memcpy(rest.data(), identityPositions.data(), std::size_t(shuffleRoom(size)));
+        for (qsizetype k = 0; k < size; ++k) {
+            const quint32 i = draws[k];
+            out[k] = from[rest[i]];
+            removeAt(rest.data(), i, size - k);
+        }
+        return;
+    }
+    QVarLengthArray<char16_t, 1> rest(shuffleRoom(size));
+    std::copy(from, from + size, rest.data());
+    std::fill(rest.data() + size, rest.data() + rest.size(), u'\0');
+    for (qsizetype k = 0; k < size; ++k) {
+        const quint32 i = draws[k];
+        out[k] = rest[i];
+        removeAt(rest.data(), i, size - k);
     }
 }
 
@@ -102,9 +149,8 @@ void shuffleInto(QStringView symbols, char16_t *out, RandomSource &random)
 QChar pickFromShuffle(QStringView symbols, RandomSource &random)
 {
     const qsizetype size = symbols.size();
-    QVarLengthArray<quint32, 128> removed(size);
-    for (qsizetype k = 0; k < size; ++k)
-        removed[k] = drawBelow(size - k, random);
+    ShuffleDraws removed;
+    drawShuffle(size, removed, random);
     const qsizetype position = drawBelow(size, random);
     quint32 index = removed[position];
     for (qsizetype k = position - 1; k >= 0; --k)
@@ -351,10 +397,19 @@ QString PasswordGenerator::genPassByOptions()
     QString password(length, Qt::Uninitialized);
     char16_t *const out = reinterpret_cast<char16_t *>(password.data());
     std::array<int, 4> counts{};
-    for (qsizetype k = 0; k < length; ++k) {
-        const char16_t c = pool[drawBelow(poolSize, m_random)];
-        ++counts[kindOf(c)];
-        out[k] = c;
+    // The draws in runs, with one call to the source for each.
+    constexpr qsizetype run = 64;
+    std::array<quint32, run> bounds;
+    bounds.fill(quint32(poolSize));
+    std::array<quint32, run> draws;
+    for (qsizetype done = 0; done < length; done += run) {
+        const qsizetype count = std::min(run, length - done);
+        m_random.boundedMany(bounds.data(), draws.data(), count);
+        for (qsizetype k = 0; k < count; ++k) {
+            const char16_t c = pool[draws[k]];
+            ++counts[kindOf(c)];
+            out[done + k] = c;
+        }
     }
     return ensureSymbolKinds(std::move(password), counts[LowerKind], counts[UpperKind],
                              counts[DigitKind], counts[SpecialKind]);

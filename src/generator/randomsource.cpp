@@ -11,42 +11,37 @@
 #include <sys/random.h>
 #endif
 
-namespace {
-// The spare randomness is topped up to at least this range before a small draw, so a draw
-// is rejected with a probability below n / 2^24.
-constexpr quint32 minRange = 1u << 24;
-constexpr quint32 maxSmallBound = 1u << 16;
-constexpr quint32 maxByteBound = 256;
-// What every draw leaves at least, so that one byte takes it to minRange.
-constexpr quint32 keptRange = 1u << 16;
-
-// Division is the slowest step of a draw. For the small bounds the generator uses, a 64-bit
-// reciprocal gives the exact quotient of any 32-bit value with two multiplications
-// (Lemire, Kaser and Kurz, "Faster remainder by direct computation").
-constexpr quint32 maxTabledBound = 1024;
-#ifdef __SIZEOF_INT128__
-__extension__ typedef unsigned __int128 Wide;
-
-constexpr std::array<quint64, maxTabledBound + 1> reciprocals = [] {
+// Built by the compiler, so that draws made while other static objects start up see it too.
+constexpr std::array<quint64, RandomDivision::maxTabledBound + 1> RandomDivision::reciprocals = [] {
     std::array<quint64, maxTabledBound + 1> table{};
-    for (quint32 n = 2; n <= maxTabledBound; ++n)
+    for (quint32 n = 1; n <= maxTabledBound; ++n)
         table[n] = ~quint64(0) / n + 1;
     return table;
 }();
 
-inline quint32 divide(quint32 value, quint32 n)
-{
-    if (n <= maxTabledBound)
-        return quint32((Wide(reciprocals[n]) * value) >> 64);
-    return value / n;
-}
-#else
-inline quint32 divide(quint32 value, quint32 n)
-{
-    return value / n;
-}
-#endif
+namespace {
+using RandomDivision::divide;
+
+// The spare randomness is topped up to at least this range before a small draw, so a draw
+// is rejected with a probability below n / 2^24.
+constexpr quint32 minRange = 1u << 24;
+constexpr quint32 maxSmallBound = 1u << 16;
+// What boundedSlow() leaves at least, so that one byte takes it to minRange.
+constexpr quint32 keptRange = 1u << 16;
+constexpr quint32 maxByteBound = 256;
 } // namespace
+
+void RandomSource::boundedMany(const quint32 *bounds, quint32 *out, qsizetype count)
+{
+    for (qsizetype k = 0; k < count; ++k)
+        out[k] = bounded(bounds[k]);
+}
+
+void CrtRandom::boundedMany(const quint32 *bounds, quint32 *out, qsizetype count)
+{
+    for (qsizetype k = 0; k < count; ++k)
+        out[k] = CrtRandom::bounded(bounds[k]);
+}
 
 SystemRandom::SystemRandom()
     : m_block{}
@@ -102,9 +97,13 @@ quint32 SystemRandom::nextWord()
 
 quint32 SystemRandom::bounded(quint32 n)
 {
-    if (n <= 1)
-        return 0;
+    quint32 index;
+    boundedMany(&n, &index, 1);
+    return index;
+}
 
+void SystemRandom::boundedMany(const quint32 *bounds, quint32 *out, qsizetype count)
+{
     // m_value is uniform in [0, m_range) and independent of every earlier result. A value
     // below stripe * n splits into an unbiased index (value mod n) and the quotient, uniform
     // in [0, stripe), which is kept as spare randomness for the next draw. A value in the
@@ -112,32 +111,49 @@ quint32 SystemRandom::bounded(quint32 n)
     //
     // The generator's bounds are mostly below 256. Between draws m_range is at least
     // keptRange, so one byte, shifted in by arithmetic rather than a branch, is all such a
-    // draw may need; every other case takes boundedSlow().
-    if (n <= maxByteBound && m_bytePos < blockBytes) {
-        quint32 value = m_value;
-        quint32 range = m_range;
-        const quint32 low = range < minRange ? 1 : 0;
-        const quint32 byte = reinterpret_cast<const quint8 *>(m_block.data())[m_bytePos];
-        value = (value << (8 * low)) | (byte & (0u - low));
-        range <<= 8 * low;
-        m_bytePos += int(low);
+    // draw may need; every other case takes boundedSlow(). The state stays in registers
+    // for the whole run.
+    quint32 value = m_value;
+    quint32 range = m_range;
+    int bytePos = m_bytePos;
+    const auto *bytes = reinterpret_cast<const quint8 *>(m_block.data());
+    for (qsizetype k = 0; k < count; ++k) {
+        const quint32 n = bounds[k];
+        if (n - 2 <= maxByteBound - 2 && bytePos < blockBytes) {
+            const quint32 low = range < minRange ? 1 : 0;
+            value = (value << (8 * low)) | (bytes[bytePos] & (0u - low));
+            range <<= 8 * low;
+            bytePos += int(low);
 
-        const quint32 stripe = divide(range, n);
-        const quint32 limit = stripe * n;
-        if (value < limit) {
-            const quint32 offset = divide(value, n);
-            m_value = offset;
-            m_range = stripe; // at least 2^24 / 256
-            return value - offset * n;
+            const quint32 stripe = divide(range, n);
+            const quint32 limit = stripe * n;
+            if (Q_LIKELY(value < limit)) {
+                const quint32 offset = divide(value, n);
+                out[k] = value - offset * n;
+                value = offset;
+                range = stripe; // at least 2^24 / 256
+                continue;
+            }
+            value -= limit;
+            range -= limit;
         }
-        m_value = value - limit;
-        m_range = range - limit;
+        m_value = value;
+        m_range = range;
+        m_bytePos = bytePos;
+        out[k] = boundedSlow(n);
+        value = m_value;
+        range = m_range;
+        bytePos = m_bytePos;
     }
-    return boundedSlow(n);
+    m_value = value;
+    m_range = range;
+    m_bytePos = bytePos;
 }
 
 quint32 SystemRandom::boundedSlow(quint32 n)
 {
+    if (n <= 1)
+        return 0;
     if (n > maxSmallBound)
         return boundedWide(n);
 

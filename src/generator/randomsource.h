@@ -12,7 +12,49 @@ public:
     virtual ~RandomSource() = default;
     // An index in [0, n); n must be at least 1.
     virtual quint32 bounded(quint32 n) = 0;
+    // out[k] = bounded(bounds[k]) for k = 0, 1, ..., count - 1, in this order. Shuffles and
+    // runs of symbols draw this way, so a source can make its values without a call for each.
+    virtual void boundedMany(const quint32 *bounds, quint32 *out, qsizetype count);
 };
+
+namespace RandomDivision {
+// Division is the slowest step of a draw. For the small bounds the generator uses, a 64-bit
+// reciprocal gives the exact quotient and remainder of any 32-bit value with wide
+// multiplications (Lemire, Kaser and Kurz, "Faster remainder by direct computation").
+constexpr quint32 maxTabledBound = 1024;
+// [n] = 2^64 / n rounded up, modulo 2^64 (so [1] is 0, which the remainder needs).
+extern const std::array<quint64, maxTabledBound + 1> reciprocals;
+
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 Wide;
+
+inline quint32 divide(quint32 value, quint32 n)
+{
+    if (n - 2 < maxTabledBound - 1) // 2 <= n <= maxTabledBound
+        return quint32((Wide(reciprocals[n]) * value) >> 64);
+    return value / n;
+}
+
+inline quint32 remainder(quint32 value, quint32 n)
+{
+    if (n <= maxTabledBound) {
+        const quint64 fraction = reciprocals[n] * value;
+        return quint32((Wide(fraction) * n) >> 64);
+    }
+    return value % n;
+}
+#else
+inline quint32 divide(quint32 value, quint32 n)
+{
+    return value / n;
+}
+
+inline quint32 remainder(quint32 value, quint32 n)
+{
+    return value % n;
+}
+#endif
+} // namespace RandomDivision
 
 // Our own copy of the Windows C runtime's srand/rand, so that Repeat-mode passwords come out
 // the same on every platform: state = state * 214013 + 2531011, value = (state >> 16) & 0x7FFF.
@@ -31,7 +73,8 @@ public:
         return int((m_state >> 16) & 0x7FFFu);
     }
     // The generator's rule: value of rand() modulo n.
-    quint32 bounded(quint32 n) override { return quint32(rand()) % n; }
+    quint32 bounded(quint32 n) override { return RandomDivision::remainder(quint32(rand()), n); }
+    void boundedMany(const quint32 *bounds, quint32 *out, qsizetype count) override;
 
 private:
     quint32 m_state;
@@ -44,6 +87,7 @@ public:
     SystemRandom();
     ~SystemRandom() override;
     quint32 bounded(quint32 n) override;
+    void boundedMany(const quint32 *bounds, quint32 *out, qsizetype count) override;
 
 private:
     void refill();
