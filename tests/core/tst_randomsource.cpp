@@ -44,12 +44,14 @@ private slots:
     void crtMatchesWindowsRuntime_data();
     void crtMatchesWindowsRuntime();
     void crtBoundedIsValueModuloN();
+    void crtBoundedManyIsBoundedInTurn();
 
     void systemBoundedStaysInRange_data();
     void systemBoundedStaysInRange();
     void systemBoundedIsUniform_data();
     void systemBoundedIsUniform();
     void systemDrawsAreIndependent();
+    void systemBoundedManyIsUniform();
 
     void systemSymbolFrequencies_data();
     void systemSymbolFrequencies();
@@ -86,6 +88,23 @@ void TestRandomSource::crtBoundedIsValueModuloN()
     for (const quint32 n : {1u, 2u, 26u, 90u, 32767u, 32768u, 100000u})
         for (int i = 0; i < 100; ++i)
             QCOMPARE(indices.bounded(n), quint32(values.rand()) % n);
+}
+
+// A run of draws in one call must be the same draws, in the same order, as one call each.
+void TestRandomSource::crtBoundedManyIsBoundedInTurn()
+{
+    std::vector<quint32> bounds;
+    for (quint32 n = 90; n >= 1; --n) // a shuffle's bounds
+        bounds.push_back(n);
+    for (const quint32 n : {1u, 1024u, 1025u, 32767u, 32768u, 100000u, 0xFFFFFFFFu})
+        bounds.push_back(n);
+    CrtRandom many(2110);
+    CrtRandom single(2110);
+    std::vector<quint32> out(bounds.size());
+    many.boundedMany(bounds.data(), out.data(), qsizetype(bounds.size()));
+    for (std::size_t k = 0; k < bounds.size(); ++k)
+        QCOMPARE(out[k], single.bounded(bounds[k]));
+    QCOMPARE(many.rand(), single.rand());
 }
 
 void TestRandomSource::systemBoundedStaysInRange_data()
@@ -157,6 +176,29 @@ void TestRandomSource::systemDrawsAreIndependent()
              qPrintable(QString::number(chiSquare(pairs))));
     QVERIFY2(chiSquare(mixed) < chiSquareBound(mixed.size()),
              qPrintable(QString::number(chiSquare(mixed))));
+}
+
+// Each place of a shuffle-shaped run of bounds must be uniform on its own range.
+void TestRandomSource::systemBoundedManyIsUniform()
+{
+    const std::vector<quint32> bounds{7, 6, 5, 4, 3, 2, 1, 300, 70000};
+    std::vector<std::vector<qint64>> counts;
+    for (const quint32 n : bounds)
+        counts.emplace_back(std::min(n, 1000u), 0);
+    SystemRandom random;
+    std::vector<quint32> out(bounds.size());
+    for (int round = 0; round < 100000; ++round) {
+        random.boundedMany(bounds.data(), out.data(), qsizetype(bounds.size()));
+        for (std::size_t k = 0; k < bounds.size(); ++k) {
+            QVERIFY(out[k] < bounds[k]);
+            ++counts[k][out[k] * counts[k].size() / bounds[k]];
+        }
+    }
+    for (std::size_t k = 0; k < bounds.size(); ++k) {
+        if (counts[k].size() > 1)
+            QVERIFY2(chiSquare(counts[k]) < chiSquareBound(counts[k].size()),
+                     qPrintable(u"place %1, bound %2"_s.arg(k).arg(bounds[k])));
+    }
 }
 
 void TestRandomSource::systemSymbolFrequencies_data()
