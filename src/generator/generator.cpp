@@ -12,6 +12,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 enum Kind : int { LowerKind, UpperKind, DigitKind, SpecialKind };
@@ -114,6 +118,49 @@ inline void removeAt(T *rest, qsizetype i, qsizetype n)
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Up to 128 symbols, the ones left can be bits of two words, and the r-th one left the r-th
+// set bit, which PDEP finds in one step: 1 << r deposited onto the word. Nothing then moves,
+// whereas each removeAt() makes the next step's loads wait for its overlapping stores. The
+// baseline x86-64 lacks BMI2, so only this function is built for it, and chosen at run time;
+// elsewhere removeAt() stays, as a select without PDEP measured slower than it.
+constexpr qsizetype maxBitPositions = 128;
+
+constexpr quint64 lowBits(qsizetype n)
+{
+    return n <= 0 ? 0 : n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1;
+}
+
+__attribute__((target("bmi2"))) void shuffleBits(const char16_t *from, qsizetype size,
+                                                 const quint32 *draws, char16_t *out)
+{
+    quint64 low = lowBits(size);
+    quint64 high = lowBits(size - 64);
+    // Counted rather than a popcount of low, which would lengthen the chain from step to step.
+    quint32 inLow = quint32(std::min(size, qsizetype(64)));
+    for (qsizetype k = 0; k < size; ++k) {
+        const bool up = draws[k] >= inLow;
+        const quint64 bit = _pdep_u64(quint64(1) << (draws[k] - (up ? inLow : 0)), up ? high : low);
+        out[k] = from[__builtin_ctzll(bit) + (up ? 64 : 0)];
+        // Without branches: above 64 symbols, which word is hit is a coin toss.
+        low &= ~(up ? 0 : bit);
+        high &= ~(up ? bit : 0);
+        inLow -= up ? 0 : 1;
+    }
+}
+
+// Zen 1 and 2 run PDEP as microcode, tens to hundreds of cycles, so they keep removeAt().
+bool selectsBits()
+{
+    static const bool fast = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1")
+               && !__builtin_cpu_is("znver2");
+    }();
+    return fast;
+}
+#endif
+
 // Writes a random permutation of symbols to out: each draw takes one of the symbols left,
 // which keep their order, so the draws mean the same as with QString::remove.
 void shuffleInto(QStringView symbols, char16_t *out, RandomSource &random)
@@ -122,6 +169,12 @@ void shuffleInto(QStringView symbols, char16_t *out, RandomSource &random)
     const char16_t *const from = symbols.utf16();
     ShuffleDraws draws;
     drawShuffle(size, draws, random);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (size <= maxBitPositions && selectsBits()) {
+        shuffleBits(from, size, draws.data(), out);
+        return;
+    }
+#endif
     if (size <= maxBytePositions) {
         std::array<quint8, shuffleRoom(maxBytePositions)> rest;
         std::memcpy(rest.data(), identityPositions.data(), std::size_t(shuffleRoom(size)));
