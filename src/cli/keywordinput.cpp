@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -44,11 +45,25 @@ void writeAll(int fd, const char *text)
 
 enum class LineEnd : quint8 { NewLine, EndOfFile, Interrupted, Error, TooLong };
 
-// Reads up to and including the first line feed; a read interrupted by a held signal stops.
-LineEnd readLine(QByteArray &line)
+// Reads up to and including the first line feed. With waitMask, the caller keeps the held
+// signals blocked and they are let in only while waiting for input, so a signal that comes
+// just before the wait still ends it instead of leaving the prompt hanging.
+LineEnd readLine(QByteArray &line, const sigset_t *waitMask = nullptr)
 {
     std::array<char, 4096> chunk{};
     for (;;) {
+        if (waitMask) {
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            if (::ppoll(&input, 1, nullptr, waitMask) < 0) {
+                if (errno != EINTR) {
+                    readError = errno;
+                    return LineEnd::Error;
+                }
+                if (pendingSignal != 0)
+                    return LineEnd::Interrupted;
+                continue;
+            }
+        }
         const ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
         if (n < 0) {
             if (errno != EINTR) {
@@ -75,6 +90,12 @@ LineEnd readFromTerminal(QByteArray &line)
 {
     for (;;) {
         pendingSignal = 0;
+        sigset_t held;
+        sigset_t previous;
+        sigemptyset(&held);
+        for (const int signal : caughtSignals)
+            sigaddset(&held, signal);
+        ::sigprocmask(SIG_BLOCK, &held, &previous);
         std::array<struct sigaction, caughtSignals.size()> saved{};
         struct sigaction hold
         {
@@ -99,7 +120,7 @@ LineEnd readFromTerminal(QByteArray &line)
         writeAll(STDERR_FILENO, "Keyword: ");
 
         line.clear();
-        const LineEnd end = readLine(line);
+        const LineEnd end = readLine(line, &previous);
 
         if (haveMode)
             ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &original);
@@ -107,6 +128,8 @@ LineEnd readFromTerminal(QByteArray &line)
         writeAll(STDERR_FILENO, "\n");
         for (std::size_t i = 0; i < caughtSignals.size(); ++i)
             sigaction(caughtSignals[i], &saved[i], nullptr);
+        // One that came outside the wait is still pending and now acts as it would have.
+        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 
         const int signal = pendingSignal;
         if (signal == 0)
