@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -45,6 +46,19 @@ void writeAll(int fd, const char *text)
 
 enum class LineEnd : quint8 { NewLine, EndOfFile, Interrupted, Error, TooLong };
 
+// What a failed wait or read means: a real error, the prompt ended by a held signal, or
+// nothing but an interruption, to be tried again.
+std::optional<LineEnd> afterFailedCall()
+{
+    if (errno != EINTR) {
+        readError = errno;
+        return LineEnd::Error;
+    }
+    if (pendingSignal != 0)
+        return LineEnd::Interrupted;
+    return std::nullopt;
+}
+
 // Reads up to and including the first line feed. With waitMask, the caller keeps the held
 // signals blocked and they are let in only while waiting for input, so a signal that comes
 // just before the wait still ends it instead of leaving the prompt hanging.
@@ -55,23 +69,15 @@ LineEnd readLine(QByteArray &line, const sigset_t *waitMask = nullptr)
         if (waitMask) {
             pollfd input{STDIN_FILENO, POLLIN, 0};
             if (::ppoll(&input, 1, nullptr, waitMask) < 0) {
-                if (errno != EINTR) {
-                    readError = errno;
-                    return LineEnd::Error;
-                }
-                if (pendingSignal != 0)
-                    return LineEnd::Interrupted;
+                if (const auto end = afterFailedCall())
+                    return *end;
                 continue;
             }
         }
         const ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
         if (n < 0) {
-            if (errno != EINTR) {
-                readError = errno;
-                return LineEnd::Error;
-            }
-            if (pendingSignal != 0)
-                return LineEnd::Interrupted;
+            if (const auto end = afterFailedCall())
+                return *end;
             continue;
         }
         if (n == 0)
