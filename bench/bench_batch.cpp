@@ -1,10 +1,10 @@
 // Zimbrel Passwords: how long a batch of 9999 takes from Generate to the painted list.
 // The floor is a bare list filled with as many strings of the same length, shown and painted.
-#include "batch.h"
-#include "generator.h"
-#include "passwordlistdialog.h"
-#include "randomsource.h"
-#include "zimbrelpass.h"
+#include "dialogs/passwordlistdialog.h"
+#include "dialogs/zimbrelpass.h"
+#include "generator/batch.h"
+#include "generator/generator.h"
+#include "generator/randomsource.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Zimbrel Passwords benchmark: time per password of the generator core, with either source.
 // Two floors measured in the same run (fair 16-symbol passwords with no generator at all, from
 // getrandom and from Qt's system source) put the figures in proportion.
-#include "generator.h"
-#include "randomsource.h"
+#include "generator/generator.h"
+#include "generator/randomsource.h"
 
 #include <QRandomGenerator>
 

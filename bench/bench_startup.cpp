@@ -1,7 +1,7 @@
 // Zimbrel Passwords: start-up to first paint, for bench/startup.sh to time as whole processes.
 // "main" does what the program does; "bare" shows a plain dialog with the same 40 widgets.
-#include "translation.h"
-#include "zimbrelpass.h"
+#include "app/translation.h"
+#include "dialogs/zimbrelpass.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,7 +13,8 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-tools-
 # fonts-liberation answers the forms' "Arial" with a font of the same metrics.
 run_packages=(fonts-dejavu-core fonts-liberation)
 test_packages=(xvfb xauth xdotool xclip x11-utils openbox imagemagick python3
-               binutils-mingw-w64-x86-64 desktop-file-utils appstream man-db dpkg-dev file)
+               binutils-mingw-w64-x86-64 desktop-file-utils appstream man-db dpkg-dev file
+               clang-format)
 
 install_missing() {
     local missing=() pkg

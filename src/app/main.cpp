@@ -1,7 +1,7 @@
 // Zimbrel Passwords: the program's entry.
 // Installs the catalogue for the system locale before the main dialog builds its texts.
-#include "translation.h"
-#include "zimbrelpass.h"
+#include "app/translation.h"
+#include "dialogs/zimbrelpass.h"
 
 #include <QApplication>
 #include <QLocale>

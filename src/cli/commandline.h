@@ -2,7 +2,7 @@
 // Every usage error is found here, before anything is read from stdin or written to stdout.
 #pragma once
 
-#include "options.h"
+#include "generator/options.h"
 
 #include <QDate>
 #include <QString>

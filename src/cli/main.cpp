@@ -1,11 +1,11 @@
 // Zimbrel Passwords command line: the dialog's generator for scripts and terminals.
 // Same options record, same core, so the same options give the dialog's password.
-#include "commandline.h"
-#include "generator.h"
-#include "keywordinput.h"
-#include "passwordwriter.h"
-#include "randomsource.h"
-#include "symbols.h"
+#include "cli/commandline.h"
+#include "cli/keywordinput.h"
+#include "cli/passwordwriter.h"
+#include "generator/generator.h"
+#include "generator/randomsource.h"
+#include "generator/symbols.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>

@@ -2,7 +2,7 @@
 // The workers make the passwords; the GUI thread only waits in short slices and keeps painting.
 #include "batchrunner.h"
 
-#include "batch.h"
+#include "generator/batch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

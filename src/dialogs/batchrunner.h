@@ -1,7 +1,7 @@
 // Zimbrel Passwords: making a batch of passwords without freezing the window.
 #pragma once
 
-#include "options.h"
+#include "generator/options.h"
 
 #include <QList>
 #include <QString>

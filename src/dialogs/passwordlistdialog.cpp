@@ -2,7 +2,7 @@
 // The rows are the only copy of the batch; both copy actions read the texts back from them.
 #include "passwordlistdialog.h"
 
-#include "secretclipboard.h"
+#include "dialogs/secretclipboard.h"
 
 #include <QApplication>
 #include <QClipboard>

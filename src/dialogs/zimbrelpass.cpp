@@ -2,12 +2,12 @@
 // Reads its controls into an options record, asks the generator core, and shows the result.
 #include "zimbrelpass.h"
 
-#include "aboutdialog.h"
-#include "batchrunner.h"
-#include "generator.h"
-#include "passwordlistdialog.h"
-#include "secretclipboard.h"
-#include "symbols.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/batchrunner.h"
+#include "dialogs/passwordlistdialog.h"
+#include "dialogs/secretclipboard.h"
+#include "generator/generator.h"
+#include "generator/symbols.h"
 
 #include <QApplication>
 #include <QClipboard>

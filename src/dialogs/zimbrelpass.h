@@ -2,8 +2,8 @@
 // Reads its controls into an options record, asks the generator core, and shows the result.
 #pragma once
 
-#include "options.h"
-#include "randomsource.h"
+#include "generator/options.h"
+#include "generator/randomsource.h"
 #include "ui_zimbrelpass.h"
 
 #include <QDialog>

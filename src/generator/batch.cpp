@@ -2,8 +2,8 @@
 // Each worker owns its random source and generator; they meet only at the next-index counter.
 #include "batch.h"
 
-#include "generator.h"
-#include "randomsource.h"
+#include "generator/generator.h"
+#include "generator/randomsource.h"
 
 #include <QThread>
 

@@ -2,7 +2,7 @@
 // Every password comes from the system's CSPRNG, so the workers need no shared state but a counter.
 #pragma once
 
-#include "options.h"
+#include "generator/options.h"
 
 #include <QList>
 #include <QString>

@@ -3,8 +3,8 @@
 // little more than the passwords it returns.
 #include "generator.h"
 
-#include "randomsource.h"
-#include "symbols.h"
+#include "generator/randomsource.h"
+#include "generator/symbols.h"
 
 #include <QVarLengthArray>
 

@@ -2,7 +2,7 @@
 // Every random value is drawn in a fixed order, so a seed and the options alone decide a password.
 #pragma once
 
-#include "options.h"
+#include "generator/options.h"
 
 #include <QDate>
 #include <QString>

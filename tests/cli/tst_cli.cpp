@@ -1,9 +1,9 @@
 // Zimbrel Passwords command line: the real program against the core called in-process.
 // Both front ends fill the same options record, so the same options must give the same lines.
-#include "generator.h"
-#include "options.h"
-#include "randomsource.h"
-#include "symbols.h"
+#include "generator/generator.h"
+#include "generator/options.h"
+#include "generator/randomsource.h"
+#include "generator/symbols.h"
 
 #include <QProcess>
 #include <QTest>

@@ -2,7 +2,7 @@
 // The order and number of draws are part of the generator's behaviour, so tests check both.
 #pragma once
 
-#include "randomsource.h"
+#include "generator/randomsource.h"
 
 class CountingRandom final : public RandomSource
 {

@@ -1,7 +1,7 @@
 // Zimbrel Passwords: tests of the batch made on several cores.
 // The passwords are random, so the tests check their shape, their count and their independence.
-#include "batch.h"
-#include "symbols.h"
+#include "generator/batch.h"
+#include "generator/symbols.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,9 +1,9 @@
 // Zimbrel Passwords tests: the generator's rules, draw counts, refusals and fixed passwords.
 // CrtRandom makes every result exact, so these tests pin outputs as well as properties.
 #include "countingrandom.h"
-#include "generator.h"
-#include "randomsource.h"
-#include "symbols.h"
+#include "generator/generator.h"
+#include "generator/randomsource.h"
+#include "generator/symbols.h"
 
 #include <QTest>
 

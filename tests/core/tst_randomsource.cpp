@@ -1,7 +1,7 @@
 // Zimbrel Passwords tests: the two random sources.
 // CrtRandom must match the Windows runtime value for value; SystemRandom must be unbiased.
-#include "generator.h"
-#include "randomsource.h"
+#include "generator/generator.h"
+#include "generator/randomsource.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Zimbrel Passwords: renders the About dialog with a given version text into a PNG.
 // The About e2e test compares the running program's window with these renderings.
-#include "aboutdialog.h"
+#include "dialogs/aboutdialog.h"
 
 #include <QApplication>
 #include <QImage>

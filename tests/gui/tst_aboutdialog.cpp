@@ -1,8 +1,8 @@
 // Zimbrel Passwords: tests of the About dialog.
 // The form's widgets, fonts, palettes and texts, the version row, the links and the ways to close.
-#include "aboutdialog.h"
-#include "symbols.h"
-#include "zimbrelpass.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/zimbrelpass.h"
+#include "generator/symbols.h"
 
 #include <QApplication>
 #include <QBoxLayout>

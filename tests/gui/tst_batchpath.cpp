@@ -1,8 +1,8 @@
 // Zimbrel Passwords: tests of Generate with a count of two or more, through the main dialog.
 // Message boxes and progress dialogs run their own loops, so timers answer them.
-#include "passwordlistdialog.h"
-#include "symbols.h"
-#include "zimbrelpass.h"
+#include "dialogs/passwordlistdialog.h"
+#include "dialogs/zimbrelpass.h"
+#include "generator/symbols.h"
 
 #include <QApplication>
 #include <QMessageBox>

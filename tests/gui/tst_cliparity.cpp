@@ -1,6 +1,6 @@
 // Zimbrel Passwords: the dialog's Repeat mode and zimbrelpass-cli --repeat give one password.
 // The dialog is driven through its controls, the command line runs as its own process.
-#include "zimbrelpass.h"
+#include "dialogs/zimbrelpass.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Zimbrel Passwords: tests of the password list dialog on its own.
 // The clipboard is the application's, so every copy is read back from it, format included.
-#include "passwordlistdialog.h"
+#include "dialogs/passwordlistdialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 // Zimbrel Passwords: finding the catalogue at start-up, with real .qm files made by lrelease.
 // Every catalogue here translates one message to its own file name, so a test sees which loaded.
-#include "generator.h"
-#include "translation.h"
-#include "zimbrelpass.h"
+#include "app/translation.h"
+#include "dialogs/zimbrelpass.h"
+#include "generator/generator.h"
 
 #include <QCoreApplication>
 #include <QDir>

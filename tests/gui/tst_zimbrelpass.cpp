@@ -1,10 +1,10 @@
 // Zimbrel Passwords: the main dialog class: starting state, presets, copy, generation, actions.
 // Message boxes are modal, so a BoxCatcher closes each one from the event loop and records it.
-#include "aboutdialog.h"
-#include "generator.h"
-#include "passwordlistdialog.h"
-#include "symbols.h"
-#include "zimbrelpass.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/passwordlistdialog.h"
+#include "dialogs/zimbrelpass.h"
+#include "generator/generator.h"
+#include "generator/symbols.h"
 
 #include <QApplication>
 #include <QClipboard>
