@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     FirstPaint firstPaint;
-    QTranslator translator;
+    CatalogueTranslator translator;
     std::unique_ptr<QDialog> dialog;
     if (bare) {
         dialog = bareDialog();

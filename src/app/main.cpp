@@ -13,7 +13,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString localeName = QLocale::system().name();
-    QTranslator translator;
+    CatalogueTranslator translator;
     // A missing catalogue is not an error: the texts stay in English.
     loadTranslation(translator, localeName, installedTranslationsPath());
     QCoreApplication::installTranslator(&translator);

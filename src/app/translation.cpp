@@ -2,23 +2,91 @@
 // Kept apart from main() so that the tests can run the same lookup.
 #include "translation.h"
 
+#include "app/catalogue.h"
+
 #include <QCoreApplication>
-#include <QTranslator>
+#include <QDir>
+#include <QFileInfo>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
-QString installedTranslationsPath()
+CatalogueTranslator::~CatalogueTranslator()
 {
-    return QCoreApplication::applicationDirPath() + u"/../share/zimbrelpass/translations"_s;
+    // Out of the application's list before the bytes its lookups read go away.
+    QCoreApplication::removeTranslator(this);
 }
 
-bool loadTranslation(QTranslator &translator, const QString &localeName,
+bool CatalogueTranslator::loadCatalogue(QByteArray bytes, const QString &sourceFile)
+{
+    unload();
+    if (checkCatalogue(bytes) != CatalogueFault::None)
+        return false;
+    m_bytes = prepareCatalogue(bytes);
+    // A checked catalogue names no other files, so no folder is needed for them.
+    if (!load(reinterpret_cast<const uchar *>(m_bytes.constData()), int(m_bytes.size()))) {
+        unload();
+        return false;
+    }
+    m_sourceFile = sourceFile;
+    return true;
+}
+
+void CatalogueTranslator::unload()
+{
+    // Loading nothing empties the translator, which lets go of the old bytes' pointers.
+    (void)load(nullptr, 0);
+    m_bytes.clear();
+    m_sourceFile.clear();
+}
+
+QString installedTranslationsPath()
+{
+    // ---- the one platform difference of the lookup ----
+#ifdef Q_OS_WIN
+    // The zip and the installer put the catalogue beside the program.
+    return QCoreApplication::applicationDirPath();
+#else
+    return QCoreApplication::applicationDirPath() + u"/../share/zimbrelpass/translations"_s;
+#endif
+    // ----
+}
+
+QStringList catalogueCandidates(const QString &name)
+{
+    QStringList candidates;
+    QStringView stem(name);
+    for (;;) {
+        candidates << stem.toString() + u".qm"_s << stem.toString();
+        const qsizetype cut = qMax(stem.lastIndexOf(u'_'), stem.lastIndexOf(u'.'));
+        if (cut <= 0)
+            return candidates;
+        stem.truncate(cut);
+    }
+}
+
+namespace {
+
+bool loadFrom(CatalogueTranslator &translator, const QString &dir, const QStringList &names)
+{
+    for (const QString &name : names) {
+        const QString path = dir.isEmpty() ? name : QDir(dir).filePath(name);
+        if (std::optional<QByteArray> bytes = readCatalogueFile(path);
+            bytes && translator.loadCatalogue(std::move(*bytes), QFileInfo(path).absoluteFilePath()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool loadTranslation(CatalogueTranslator &translator, const QString &localeName,
                      const QString &installedPath)
 {
-    const QString name = u"zimbrelpass_"_s + localeName;
+    const QStringList names = catalogueCandidates(u"zimbrelpass_"_s + localeName);
     // A catalogue in the working directory wins; a menu launch starts in the home folder, so the
     // one the package installs is the fallback.
-    if (translator.load(name))
-        return true;
-    return !installedPath.isEmpty() && translator.load(name, installedPath);
+    return loadFrom(translator, QString(), names)
+           || (!installedPath.isEmpty() && loadFrom(translator, installedPath, names));
 }

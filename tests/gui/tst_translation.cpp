@@ -1,5 +1,6 @@
 // Zimbrel Passwords: finding the catalogue at start-up, with real .qm files made by lrelease.
 // Every catalogue here translates one message to its own file name, so a test sees which loaded.
+#include "app/catalogue.h"
 #include "app/translation.h"
 #include "dialogs/zimbrelpass.h"
 #include "generator/generator.h"
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,34 +146,141 @@ private slots:
             QVERIFY2(makeCatalogue(installed, f), qPrintable(f));
         QVERIFY(QDir::setCurrent(work));
 
-        QTranslator translator;
+        CatalogueTranslator translator;
         const bool loaded = loadTranslation(translator, locale, installed);
         QCOMPARE(loaded, !expected.isEmpty());
         if (expected.isEmpty()) {
             QVERIFY(translator.isEmpty());
             return;
         }
-        QCOMPARE(QFileInfo(translator.filePath()).canonicalFilePath(),
+        QCOMPARE(QFileInfo(translator.sourceFile()).canonicalFilePath(),
                  QFileInfo(root.filePath(expected)).canonicalFilePath());
         QCOMPARE(translator.translate(probeContext, probeSource), QFileInfo(expected).fileName());
     }
 
-    void onlyRegularFilesCount()
+    // Whatever makes a candidate unreadable, the lookup goes on to the next one.
+    void unreadableCandidatesAreSkipped_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("directory") << u"directory"_s;
+        QTest::newRow("empty file") << u"empty"_s;
+        QTest::newRow("random bytes") << u"random"_s;
+        QTest::newRow("eight bytes changed") << u"damaged"_s;
+        QTest::newRow("too large") << u"large"_s;
+        // ---- FIFOs and links as POSIX systems have them ----
+#ifndef Q_OS_WIN
+        QTest::newRow("FIFO") << u"fifo"_s;
+        QTest::newRow("dangling link") << u"dangling"_s;
+#endif
+        // ----
+    }
+    void unreadableCandidatesAreSkipped()
+    {
+        QFETCH(QString, kind);
         QTemporaryDir root;
-        QVERIFY(QDir(root.path()).mkdir(u"zimbrelpass_de_DE.qm"_s));
+        const QString path = root.filePath(u"zimbrelpass_de_DE.qm"_s);
+        const auto write = [&](const QByteArray &bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        if (kind == u"directory"_s) {
+            QVERIFY(QDir(root.path()).mkdir(u"zimbrelpass_de_DE.qm"_s));
+        } else if (kind == u"empty"_s) {
+            QVERIFY(write({}));
+        } else if (kind == u"random"_s) {
+            QByteArray noise(4096, Qt::Uninitialized);
+            for (char &c : noise)
+                c = char(QRandomGenerator::global()->bounded(256));
+            QVERIFY(write(noise));
+        } else if (kind == u"damaged"_s) {
+            QVERIFY(QFile::copy(QStringLiteral(REGRESSION_DIR "/eight-bytes-changed.qm"), path));
+        } else if (kind == u"large"_s) {
+            QVERIFY(makeCatalogue(root.path(), u"zimbrelpass_de_DE.qm"_s));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            QVERIFY(f.write(QByteArray(maxCatalogueSize, '\0')) == maxCatalogueSize);
+        } else if (kind == u"fifo"_s) {
+            QProcess mkfifo;
+            mkfifo.start(u"mkfifo"_s, {path});
+            QVERIFY(mkfifo.waitForFinished() && mkfifo.exitCode() == 0);
+        } else if (kind == u"dangling"_s) {
+            QVERIFY(QFile::link(root.filePath(u"gone.qm"_s), path));
+        }
         QVERIFY(makeCatalogue(root.path(), u"zimbrelpass_de.qm"_s));
         QVERIFY(QDir::setCurrent(root.path()));
-        QTranslator translator;
+        CatalogueTranslator translator;
         QVERIFY(loadTranslation(translator, u"de_DE"_s, QString()));
         QCOMPARE(translator.translate(probeContext, probeSource), u"zimbrelpass_de.qm"_s);
     }
 
-    void installedFolderIsBesideTheProgram()
+    // The reported crash: a damaged copy of the shipped catalogue in the working directory,
+    // read by the main dialog's texts. Now the shipped one, next in line, is used.
+    void damagedCatalogueGivesWayToTheNextOne()
     {
-        QCOMPARE(QDir::cleanPath(installedTranslationsPath()),
-                 QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                 + u"/../share/zimbrelpass/translations"_s));
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(QStringLiteral(REGRESSION_DIR "/eight-bytes-changed.qm"),
+                            dir.filePath(u"zimbrelpass_de_DE.qm"_s)));
+        QVERIFY(runLrelease(QStringLiteral(GERMAN_TS), dir.filePath(u"zimbrelpass_de.qm"_s)));
+        QVERIFY(QDir::setCurrent(dir.path()));
+        CatalogueTranslator translator;
+        QVERIFY(loadTranslation(translator, u"de_DE"_s, QString()));
+        QCOMPARE(QFileInfo(translator.sourceFile()).fileName(), u"zimbrelpass_de.qm"_s);
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const ZimbrelPass dialog;
+        QCOMPARE(dialog.windowTitle(), u" Zimbrel Passwörter"_s);
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    // The bytes are read once: changing the file after the load changes nothing.
+    void loadedCatalogueDoesNotFollowItsFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeCatalogue(dir.path(), u"zimbrelpass_de.qm"_s));
+        QVERIFY(QDir::setCurrent(dir.path()));
+        CatalogueTranslator translator;
+        QVERIFY(loadTranslation(translator, u"de_DE"_s, QString()));
+        QFile f(dir.filePath(u"zimbrelpass_de.qm"_s));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray garbage(f.size() - 16, char(0xff));
+        QVERIFY(f.seek(16) && f.write(garbage) == garbage.size());
+        f.close();
+        QCOMPARE(translator.translate(probeContext, probeSource), u"zimbrelpass_de.qm"_s);
+    }
+
+    void candidateOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("de_DE") << u"zimbrelpass_de_DE"_s
+                               << QStringList{u"zimbrelpass_de_DE.qm"_s, u"zimbrelpass_de_DE"_s,
+                                              u"zimbrelpass_de.qm"_s, u"zimbrelpass_de"_s,
+                                              u"zimbrelpass.qm"_s, u"zimbrelpass"_s};
+        QTest::newRow("C") << u"zimbrelpass_C"_s
+                           << QStringList{u"zimbrelpass_C.qm"_s, u"zimbrelpass_C"_s,
+                                          u"zimbrelpass.qm"_s, u"zimbrelpass"_s};
+        QTest::newRow("a dot cuts too") << u"a.b_c"_s
+                                        << QStringList{u"a.b_c.qm"_s, u"a.b_c"_s, u"a.b.qm"_s,
+                                                       u"a.b"_s, u"a.qm"_s, u"a"_s};
+        QTest::newRow("nothing to cut") << u"_x"_s << QStringList{u"_x.qm"_s, u"_x"_s};
+    }
+    void candidateOrder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, expected);
+        QCOMPARE(catalogueCandidates(name), expected);
+    }
+
+    void installedFolder()
+    {
+        // ---- where the packages put the catalogue ----
+#ifdef Q_OS_WIN
+        const QString expected = QCoreApplication::applicationDirPath();
+#else
+        const QString expected = QCoreApplication::applicationDirPath()
+                                 + u"/../share/zimbrelpass/translations"_s;
+#endif
+        // ----
+        QCOMPARE(QDir::cleanPath(installedTranslationsPath()), QDir::cleanPath(expected));
     }
 
     void noCatalogueGivesEnglishQuietly()
@@ -179,7 +288,7 @@ private slots:
         QTemporaryDir empty;
         QVERIFY(QDir::setCurrent(empty.path()));
         QTest::failOnWarning(QRegularExpression(u".*"_s));
-        QTranslator translator;
+        CatalogueTranslator translator;
         QVERIFY(!loadTranslation(translator, u"de_DE"_s, empty.filePath(u"missing"_s)));
         // Installed all the same, as start-up does.
         QCoreApplication::installTranslator(&translator);
@@ -197,7 +306,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(runLrelease(QStringLiteral(GERMAN_TS), dir.filePath(u"zimbrelpass_de.qm"_s)));
         QVERIFY(QDir::setCurrent(dir.path()));
-        QTranslator translator;
+        CatalogueTranslator translator;
         QVERIFY(loadTranslation(translator, u"de_DE"_s, QString()));
         QVERIFY(QCoreApplication::installTranslator(&translator));
 
