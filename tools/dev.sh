@@ -14,7 +14,7 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-tools-
 run_packages=(fonts-dejavu-core fonts-liberation)
 test_packages=(xvfb xauth xdotool xclip x11-utils openbox imagemagick python3
                binutils-mingw-w64-x86-64 desktop-file-utils appstream man-db dpkg-dev file
-               clang-format)
+               clang-format clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=() pkg

@@ -201,7 +201,8 @@ QByteArray prepareCatalogue(QByteArrayView checked)
     QByteArray contexts;
     qsizetype pos = qsizetype(magic.size());
     while (pos < checked.size()) {
-        const qsizetype length = 5 + read32(reinterpret_cast<const uchar *>(checked.data()) + pos + 1);
+        const qsizetype length
+            = 5 + read32(reinterpret_cast<const uchar *>(checked.data()) + pos + 1);
         (checked[pos] == char(Contexts) ? contexts : others) += checked.sliced(pos, length);
         pos += length;
     }
@@ -229,13 +230,25 @@ CatalogueFault checkCatalogue(QByteArrayView bytes)
         pos += 5;
         Section *section = nullptr;
         switch (tag) {
-        case Contexts: section = &contexts; break;
-        case Hashes: section = &hashes; break;
-        case Messages: section = &messages; break;
-        case PluralRules: section = &rules; break;
-        case Language: section = &language; break;
-        case Dependencies: return CatalogueFault::NamesOtherFiles;
-        default: return CatalogueFault::UnknownSection;
+        case Contexts:
+            section = &contexts;
+            break;
+        case Hashes:
+            section = &hashes;
+            break;
+        case Messages:
+            section = &messages;
+            break;
+        case PluralRules:
+            section = &rules;
+            break;
+        case Language:
+            section = &language;
+            break;
+        case Dependencies:
+            return CatalogueFault::NamesOtherFiles;
+        default:
+            return CatalogueFault::UnknownSection;
         }
         if (length == 0)
             return CatalogueFault::EmptySection;

@@ -73,7 +73,8 @@ bool loadFrom(CatalogueTranslator &translator, const QString &dir, const QString
     for (const QString &name : names) {
         const QString path = dir.isEmpty() ? name : QDir(dir).filePath(name);
         if (std::optional<QByteArray> bytes = readCatalogueFile(path);
-            bytes && translator.loadCatalogue(std::move(*bytes), QFileInfo(path).absoluteFilePath()))
+            bytes
+            && translator.loadCatalogue(std::move(*bytes), QFileInfo(path).absoluteFilePath()))
             return true;
     }
     return false;

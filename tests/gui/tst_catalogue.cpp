@@ -171,7 +171,8 @@ private slots:
         QCOMPARE(translator.sourceFile(), u"test.qm"_s);
         QCOMPARE(translator.translate("ZimbrelPassDialog", "&Generate"), generate);
         if (!generate.isEmpty())
-            QCOMPARE(translator.translate("PasswordListDialog", "Password List"), u"Passwortliste"_s);
+            QCOMPARE(translator.translate("PasswordListDialog", "Password List"),
+                     u"Passwortliste"_s);
         QVERIFY(translator.translate("NoSuchContext", "&Generate").isNull());
     }
 
@@ -189,8 +190,9 @@ private slots:
         CatalogueTranslator translator;
         QVERIFY(translator.loadCatalogue(compressed));
         for (int i = 0; i < 2000; ++i)
-            QVERIFY(translator.translate(QByteArray("Context" + QByteArray::number(i)).constData(),
-                                         "&Generate")
+            QVERIFY(translator
+                        .translate(QByteArray("Context" + QByteArray::number(i)).constData(),
+                                   "&Generate")
                         .isNull());
         QCOMPARE(translator.translate("BatchRunner", "Cancel"), u"Abbrechen"_s);
     }
@@ -229,53 +231,62 @@ private slots:
         QByteArray hugeSection = shipped;
         put32(hugeSection, 16 + 1, 0xffffffff); // the language section comes first
         row("section length 2^32-1", hugeSection, F::SectionPastEnd);
-        row("section repeated", damage(shipped, [](Catalogue &c) { c.sections.append(c.sections[0]); }),
+        row("section repeated",
+            damage(shipped, [](Catalogue &c) { c.sections.append(c.sections[0]); }),
             F::RepeatedSection);
-        row("dependency list", damage(shipped, [](Catalogue &c) {
-                QByteArray list;
-                QDataStream stream(&list, QIODevice::WriteOnly);
-                stream << u"/tmp/other.qm"_s;
-                c.sections.append({Dependencies, list});
-            }),
+        row("dependency list",
+            damage(shipped,
+                   [](Catalogue &c) {
+                       QByteArray list;
+                       QDataStream stream(&list, QIODevice::WriteOnly);
+                       stream << u"/tmp/other.qm"_s;
+                       c.sections.append({Dependencies, list});
+                   }),
             F::NamesOtherFiles);
 
         row("context table of one byte",
             damage(compressed, [](Catalogue &c) { c.body(Contexts).truncate(1); }),
             F::ContextTableCut);
-        row("context buckets past the table", damage(compressed, [](Catalogue &c) {
-                QByteArray &t = c.body(Contexts);
-                qToBigEndian(quint16(t.size()), t.data());
-            }),
+        row("context buckets past the table",
+            damage(compressed,
+                   [](Catalogue &c) {
+                       QByteArray &t = c.body(Contexts);
+                       qToBigEndian(quint16(t.size()), t.data());
+                   }),
             F::ContextTableCut);
-        row("context table of size 0", damage(compressed, [](Catalogue &c) {
-                qToBigEndian(quint16(0), c.body(Contexts).data());
-            }),
+        row("context table of size 0",
+            damage(compressed,
+                   [](Catalogue &c) { qToBigEndian(quint16(0), c.body(Contexts).data()); }),
             F::ContextTableEmpty);
-        row("context bucket past the names", damage(compressed, [](Catalogue &c) {
-                QByteArray &t = c.body(Contexts);
-                for (qsizetype b = 2; b < 2 + 2 * qFromBigEndian<quint16>(t.constData()); b += 2)
-                    qToBigEndian(quint16(0xffff), t.data() + b);
-            }),
+        row("context bucket past the names",
+            damage(compressed,
+                   [](Catalogue &c) {
+                       QByteArray &t = c.body(Contexts);
+                       for (qsizetype b = 2; b < 2 + 2 * qFromBigEndian<quint16>(t.constData());
+                            b += 2)
+                           qToBigEndian(quint16(0xffff), t.data() + b);
+                   }),
             F::ContextNameCut);
-        row("context names cut inside a name", damage(compressed, [](Catalogue &c) {
-                c.body(Contexts).chop(1);
-            }),
-            F::ContextNameCut);
-        row("context name longer than the table", damage(compressed, [](Catalogue &c) {
-                QByteArray &t = c.body(Contexts);
-                const quint16 buckets = qFromBigEndian<quint16>(t.constData());
-                for (qsizetype b = 2; b < 2 + 2 * buckets; b += 2)
-                    if (const quint16 list = qFromBigEndian<quint16>(t.constData() + b))
-                        t[2 + 2 * buckets + 2 * list] = char(0xff);
-            }),
+        row("context names cut inside a name",
+            damage(compressed, [](Catalogue &c) { c.body(Contexts).chop(1); }), F::ContextNameCut);
+        row("context name longer than the table",
+            damage(compressed,
+                   [](Catalogue &c) {
+                       QByteArray &t = c.body(Contexts);
+                       const quint16 buckets = qFromBigEndian<quint16>(t.constData());
+                       for (qsizetype b = 2; b < 2 + 2 * buckets; b += 2)
+                           if (const quint16 list = qFromBigEndian<quint16>(t.constData() + b))
+                               t[2 + 2 * buckets + 2 * list] = char(0xff);
+                   }),
             F::ContextNameCut);
 
         row("hash table of half an entry more",
             damage(shipped, [](Catalogue &c) { c.body(Hashes).append(4, '\0'); }),
             F::HashTableRagged);
-        row("hash offset at the end of the messages", damage(shipped, [](Catalogue &c) {
-                put32(c.body(Hashes), 12, quint32(c.body(Messages).size()));
-            }),
+        row("hash offset at the end of the messages",
+            damage(
+                shipped,
+                [](Catalogue &c) { put32(c.body(Hashes), 12, quint32(c.body(Messages).size())); }),
             F::OffsetOutside);
         row("hash offset 2^32-1",
             damage(shipped, [](Catalogue &c) { put32(c.body(Hashes), 4, 0xffffffff); }),
@@ -283,42 +294,54 @@ private slots:
         row("hash table without messages",
             damage(shipped, [](Catalogue &c) { c.remove(Messages); }), F::OffsetOutside);
 
-        row("record tag unknown", damage(shipped, [](Catalogue &c) {
-                c.body(Messages)[firstRecordField(c, 6)] = char(0x42);
-            }),
+        row("record tag unknown",
+            damage(shipped,
+                   [](Catalogue &c) { c.body(Messages)[firstRecordField(c, 6)] = char(0x42); }),
             F::RecordTagUnknown);
-        row("record tag of the old UTF-16 source", damage(shipped, [](Catalogue &c) {
-                c.body(Messages)[firstRecordField(c, 6)] = char(2);
-            }),
+        row("record tag of the old UTF-16 source",
+            damage(shipped,
+                   [](Catalogue &c) { c.body(Messages)[firstRecordField(c, 6)] = char(2); }),
             F::RecordTagUnknown);
-        row("translation past the section", damage(shipped, [](Catalogue &c) {
-                put32(c.body(Messages), firstRecordField(c, 3) + 1, 0x7ffffffe);
-            }),
+        row("translation past the section",
+            damage(shipped,
+                   [](Catalogue &c) {
+                       put32(c.body(Messages), firstRecordField(c, 3) + 1, 0x7ffffffe);
+                   }),
             F::RecordFieldCut);
-        row("translation length negative as int", damage(shipped, [](Catalogue &c) {
-                put32(c.body(Messages), firstRecordField(c, 3) + 1, 0xfffffff0);
-            }),
+        row("translation length negative as int",
+            damage(shipped,
+                   [](Catalogue &c) {
+                       put32(c.body(Messages), firstRecordField(c, 3) + 1, 0xfffffff0);
+                   }),
             F::RecordFieldCut);
-        row("source text past the section", damage(shipped, [](Catalogue &c) {
-                put32(c.body(Messages), firstRecordField(c, 6) + 1, 0x10000);
-            }),
+        row("source text past the section",
+            damage(
+                shipped,
+                [](Catalogue &c) { put32(c.body(Messages), firstRecordField(c, 6) + 1, 0x10000); }),
             F::RecordFieldCut);
-        row("last record without its end", damage(shipped, [](Catalogue &c) {
-                QByteArray &m = c.body(Messages);
-                m.truncate(get32(c.body(Hashes), lastRecordEntry(c.body(Hashes)) + 4) + 1);
-            }),
+        row("last record without its end",
+            damage(shipped,
+                   [](Catalogue &c) {
+                       QByteArray &m = c.body(Messages);
+                       m.truncate(get32(c.body(Hashes), lastRecordEntry(c.body(Hashes)) + 4) + 1);
+                   }),
             F::RecordFieldCut);
-        row("length field cut by the section's end", damage(shipped, [](Catalogue &c) {
-                QByteArray &m = c.body(Messages);
-                const quint32 last = get32(c.body(Hashes), lastRecordEntry(c.body(Hashes)) + 4);
-                m.truncate(last + 3);
-            }),
+        row("length field cut by the section's end",
+            damage(shipped,
+                   [](Catalogue &c) {
+                       QByteArray &m = c.body(Messages);
+                       const quint32 last
+                           = get32(c.body(Hashes), lastRecordEntry(c.body(Hashes)) + 4);
+                       m.truncate(last + 3);
+                   }),
             F::RecordFieldCut);
-        row("translation of odd length", damage(shipped, [](Catalogue &c) {
-                QByteArray &m = c.body(Messages);
-                const qsizetype pos = firstRecordField(c, 3) + 1;
-                put32(m, pos, get32(m, pos) - 1);
-            }),
+        row("translation of odd length",
+            damage(shipped,
+                   [](Catalogue &c) {
+                       QByteArray &m = c.body(Messages);
+                       const qsizetype pos = firstRecordField(c, 3) + 1;
+                       put32(m, pos, get32(m, pos) - 1);
+                   }),
             F::TranslationOdd);
 
         const auto rules = [&](const QByteArray &code) {
@@ -329,12 +352,10 @@ private slots:
         row("plural operator 0", rules(QByteArray("\x00\x01", 2)), F::BadPluralRules);
         row("plural operator with the high bit", rules("\x81\x01"), F::BadPluralRules);
         row("plural rules ending in a join", rules("\x01\x01\xfd"), F::BadPluralRules);
-        row("plural rules joined by a non-join", rules("\x01\x01\x05\x01\x01"),
-            F::BadPluralRules);
+        row("plural rules joined by a non-join", rules("\x01\x01\x05\x01\x01"), F::BadPluralRules);
 
         row("eight bytes changed (crashed the program at start)",
-            readAll(QStringLiteral(REGRESSION_DIR "/eight-bytes-changed.qm")),
-            F::RecordFieldCut);
+            readAll(QStringLiteral(REGRESSION_DIR "/eight-bytes-changed.qm")), F::RecordFieldCut);
     }
     void damagedCataloguesAreRefused()
     {

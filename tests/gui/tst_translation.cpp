@@ -253,14 +253,14 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("de_DE") << u"zimbrelpass_de_DE"_s
                                << QStringList{u"zimbrelpass_de_DE.qm"_s, u"zimbrelpass_de_DE"_s,
-                                              u"zimbrelpass_de.qm"_s, u"zimbrelpass_de"_s,
-                                              u"zimbrelpass.qm"_s, u"zimbrelpass"_s};
+                                              u"zimbrelpass_de.qm"_s,    u"zimbrelpass_de"_s,
+                                              u"zimbrelpass.qm"_s,       u"zimbrelpass"_s};
         QTest::newRow("C") << u"zimbrelpass_C"_s
                            << QStringList{u"zimbrelpass_C.qm"_s, u"zimbrelpass_C"_s,
                                           u"zimbrelpass.qm"_s, u"zimbrelpass"_s};
-        QTest::newRow("a dot cuts too") << u"a.b_c"_s
-                                        << QStringList{u"a.b_c.qm"_s, u"a.b_c"_s, u"a.b.qm"_s,
-                                                       u"a.b"_s, u"a.qm"_s, u"a"_s};
+        QTest::newRow("a dot cuts too")
+            << u"a.b_c"_s
+            << QStringList{u"a.b_c.qm"_s, u"a.b_c"_s, u"a.b.qm"_s, u"a.b"_s, u"a.qm"_s, u"a"_s};
         QTest::newRow("nothing to cut") << u"_x"_s << QStringList{u"_x.qm"_s, u"_x"_s};
     }
     void candidateOrder()
@@ -276,8 +276,8 @@ private slots:
 #ifdef Q_OS_WIN
         const QString expected = QCoreApplication::applicationDirPath();
 #else
-        const QString expected = QCoreApplication::applicationDirPath()
-                                 + u"/../share/zimbrelpass/translations"_s;
+        const QString expected
+            = QCoreApplication::applicationDirPath() + u"/../share/zimbrelpass/translations"_s;
 #endif
         // ----
         QCOMPARE(QDir::cleanPath(installedTranslationsPath()), QDir::cleanPath(expected));
