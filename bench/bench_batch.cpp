@@ -1,5 +1,6 @@
 // Zimbrel Passwords: how long a batch of 9999 takes from Generate to the painted list.
 // The floor is a bare list filled with as many strings of the same length, shown and painted.
+// Ratios are to the floor with uniform item sizes, measured in the same run.
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/zimbrelpass.h"
 #include "generator/batch.h"
@@ -23,19 +24,37 @@ namespace {
 constexpr int batchSize = 9999;
 constexpr int runs = 9;
 
-// Notes the first paint of any list's viewport; the paint itself is over once the event
-// that carried it has been handled, that is when processEvents() returns.
+// Notes when the first painted list is on screen: its window paints its widgets one after the
+// other and then flushes, so the first event after its viewport's paint that is not a paint of
+// that window marks the end. Other windows' repaints (the main dialog turns inactive under the
+// modal list) come after that and are counted separately, up to the moment the loop is idle.
 class PaintWatch final : public QObject
 {
 public:
+    void start()
+    {
+        painted = false;
+        window = nullptr;
+        shownNs = -1;
+        clock.start();
+    }
     bool painted = false;
+    QWidget *window = nullptr;
+    qint64 shownNs = -1;
+    QElapsedTimer clock;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->parent()
-            && qobject_cast<QListWidget *>(watched->parent()))
+        const bool paint = event->type() == QEvent::Paint && watched->isWidgetType();
+        if (!painted && paint && watched->parent()
+            && qobject_cast<QListWidget *>(watched->parent())) {
             painted = true;
+            window = static_cast<QWidget *>(watched)->window();
+        } else if (painted && shownNs < 0
+                   && !(paint && static_cast<QWidget *>(watched)->window() == window)) {
+            shownNs = clock.nsecsElapsed();
+        }
         return false;
     }
 };
@@ -43,10 +62,19 @@ protected:
 PaintWatch *paintWatch = nullptr;
 qint64 clickNs = 0;
 
-void waitForPaint()
+struct Times
+{
+    qint64 shown; // the list painted and flushed
+    qint64 idle;  // everything the step caused is done
+};
+
+Times waitForPaint()
 {
     while (!paintWatch->painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    const qint64 idle = paintWatch->clock.nsecsElapsed();
+    return {paintWatch->shownNs < 0 ? idle : paintWatch->shownNs, idle};
 }
 
 double median(std::vector<double> values)
@@ -55,14 +83,31 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Median of the runs in milliseconds; `run` returns the time of one run.
-double measure(const std::function<qint64()> &run)
+struct Medians
+{
+    double shown, idle;
+};
+
+// Medians of the runs in milliseconds; `run` returns the times of one run.
+Medians measure(const std::function<Times()> &run)
 {
     run(); // warm-up: fonts, style, first allocations
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(double(run()) / 1e6);
-    return median(times);
+    std::vector<double> shown, idle;
+    for (int i = 0; i < runs; ++i) {
+        const Times t = run();
+        shown.push_back(double(t.shown) / 1e6);
+        idle.push_back(double(t.idle) / 1e6);
+    }
+    return {median(shown), median(idle)};
+}
+
+double measureNs(const std::function<qint64()> &run)
+{
+    return measure([&] {
+               const qint64 t = run();
+               return Times{t, t};
+           })
+        .shown;
 }
 
 QList<QString> sampleStrings()
@@ -74,49 +119,40 @@ QList<QString> sampleStrings()
     return strings;
 }
 
-qint64 floorRun(const QList<QString> &strings, bool uniform)
+Times floorRun(const QList<QString> &strings, bool uniform)
 {
-    paintWatch->painted = false;
-    QElapsedTimer clock;
-    clock.start();
+    paintWatch->start();
     auto *list = new QListWidget;
     list->resize(188, 255);
     list->setUniformItemSizes(uniform);
     list->addItems(strings);
     list->show();
-    waitForPaint();
-    const qint64 elapsed = clock.nsecsElapsed();
+    const Times times = waitForPaint();
     delete list;
-    return elapsed;
+    return times;
 }
 
-qint64 listRun(const QList<QString> &strings)
+Times listRun(const QList<QString> &strings)
 {
-    paintWatch->painted = false;
-    QElapsedTimer clock;
-    clock.start();
+    paintWatch->start();
     auto *list = new PasswordListDialog(strings, nullptr);
     list->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     list->show();
-    waitForPaint();
-    const qint64 elapsed = clock.nsecsElapsed();
+    const Times times = waitForPaint();
     delete list;
-    return elapsed;
+    return times;
 }
 
-qint64 generateRun(ZimbrelPass &dialog)
+Times generateRun(ZimbrelPass &dialog)
 {
-    paintWatch->painted = false;
-    QElapsedTimer clock;
-    clock.start();
+    paintWatch->start();
     dialog.btnGenerate->click();
-    clickNs += clock.nsecsElapsed();
-    waitForPaint();
-    const qint64 elapsed = clock.nsecsElapsed();
+    clickNs += paintWatch->clock.nsecsElapsed();
+    const Times times = waitForPaint();
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (qobject_cast<PasswordListDialog *>(widget))
             delete widget;
-    return elapsed;
+    return times;
 }
 
 qint64 batchRun(const Options &options, int count, int workers)
@@ -141,26 +177,25 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
 
     const QList<QString> strings = sampleStrings();
-    const double floorPlain = measure([&] { return floorRun(strings, false); });
-    const double floorUniform = measure([&] { return floorRun(strings, true); });
-
-    const double listOnly = measure([&] { return listRun(strings); });
+    const Medians floorPlain = measure([&] { return floorRun(strings, false); });
+    const Medians floorUniform = measure([&] { return floorRun(strings, true); });
+    const Medians listOnly = measure([&] { return listRun(strings); });
 
     ZimbrelPass dialog;
     dialog.show();
     dialog.sboxNum->setValue(batchSize);
     // The same, once the main dialog is up: the modal list deactivates it, which repaints it.
-    const double listOverMain = measure([&] { return listRun(strings); });
-    const double generate = measure([&] { return generateRun(dialog); });
+    const Medians listOverMain = measure([&] { return listRun(strings); });
+    const Medians generate = measure([&] { return generateRun(dialog); });
 
-    const double makeAll = measure([] { return batchRun(Options{}, batchSize, 0); });
-    const double makeOne = measure([] { return batchRun(Options{}, batchSize, 1); });
+    const double makeAll = measureNs([] { return batchRun(Options{}, batchSize, 0); });
+    const double makeOne = measureNs([] { return batchRun(Options{}, batchSize, 1); });
 
     Options worst;
     worst.pattern = QString(32767, u'a');
-    const double perLongPassword = measure([&] { return batchRun(worst, 16, 1); }) / 16.0;
+    const double perLongPassword = measureNs([&] { return batchRun(worst, 16, 1); }) / 16.0;
     // How long Cancel waits for the workers in the worst case.
-    const double cancel = measure([&] {
+    const double cancel = measureNs([&] {
         PasswordBatch batch(worst, batchSize, 0);
         while (batch.done() == 0)
             QThread::msleep(1);
@@ -173,16 +208,21 @@ int main(int argc, char **argv)
 
     out << "platform " << QApplication::platformName() << ", " << QThread::idealThreadCount()
         << " cores, median of " << runs << " runs, " << batchSize << " passwords\n";
-    out << u"floor, bare list (default settings):  %1 ms\n"_s.arg(floorPlain, 0, 'f', 1);
-    out << u"floor, bare list (uniform item sizes): %1 ms\n"_s.arg(floorUniform, 0, 'f', 1);
-    out << u"list dialog from ready passwords:      %1 ms\n"_s.arg(listOnly, 0, 'f', 1);
-    out << u"the same over the main dialog:         %1 ms\n"_s.arg(listOverMain, 0, 'f', 1);
-    out << u"Generate to painted list:              %1 ms\n"_s.arg(generate, 0, 'f', 1);
-    out << u"  of which the slot, up to show():      %1 ms (mean)\n"_s.arg(
+    const auto row = [&](const char *what, const Medians &m) {
+        out << QString::fromLatin1(what).leftJustified(40)
+            << u"%1 ms  %2x   |  %3 ms  %4x\n"_s.arg(m.shown, 5, 'f', 1)
+                   .arg(m.shown / floorUniform.shown, 5, 'f', 2)
+                   .arg(m.idle, 5, 'f', 1)
+                   .arg(m.idle / floorUniform.idle, 5, 'f', 2);
+    };
+    out << u"                                        list on screen, ratio | loop idle, ratio\n"_s;
+    row("floor, bare list (uniform item sizes)", floorUniform);
+    row("floor, bare list (default settings)", floorPlain);
+    row("list dialog from ready passwords", listOnly);
+    row("the same over the main dialog", listOverMain);
+    row("Generate to painted list (goal 1.3x)", generate);
+    out << u"  of which the slot, up to show(): %1 ms (mean)\n"_s.arg(
         double(clickNs) / 1e6 / (runs + 1), 0, 'f', 1);
-    out << u"ratio to the uniform floor:            %1x (goal <= 1.5x)\n"_s.arg(
-        generate / floorUniform, 0, 'f', 2);
-    out << u"ratio to the default floor:            %1x\n"_s.arg(generate / floorPlain, 0, 'f', 2);
     out << u"making the batch alone: %1 ms on every core, %2 ms on one\n"_s.arg(makeAll, 0, 'f', 1)
                .arg(makeOne, 0, 'f', 1);
     out << u"worst case, pattern of 32767: %1 ms per password on one core, Cancel done in %2 ms\n"_s

@@ -53,7 +53,12 @@ std::optional<QList<QString>> runBatch(const Options &options, int count, QWidge
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<QProgressDialog> progress;
-    while (!batch.wait(sliceMs)) {
+    // The GUI thread makes passwords too between its slices of event handling, rather than
+    // sleep until the workers are done.
+    for (;;) {
+        const bool moreToStart = batch.help(sliceMs);
+        if (batch.wait(moreToStart ? 0 : sliceMs))
+            break;
         if (!progress && clock.elapsed() >= progressDelayMs)
             progress = makeProgressDialog(count, parent);
         if (progress) {

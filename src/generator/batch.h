@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
+
+class PasswordGenerator;
+class SystemRandom;
 
 class PasswordBatch final
 {
@@ -19,7 +21,7 @@ class PasswordBatch final
 
 public:
     // Starts the workers at once. The options must have passed checkOptions().
-    // workers <= 0 picks one per core; never more workers than passwords.
+    // workers <= 0 picks one per core, fewer for a small batch; never more than passwords.
     PasswordBatch(const Options &options, int count, int workers = 0);
     // Cancels what is left and waits for the workers.
     ~PasswordBatch();
@@ -32,21 +34,30 @@ public:
     bool isCanceled() const { return m_canceled.load(std::memory_order_relaxed); }
     // Waits up to timeoutMs for every worker to stop; true when they all have.
     bool wait(int timeoutMs);
+    // Makes passwords on the calling thread too, one at a time, until about budgetMs have passed
+    // or none are left to start. True while some are left to start.
+    bool help(int budgetMs);
     // The passwords in order, once wait() returned true and the batch was not canceled.
     QList<QString> takePasswords();
 
 private:
     void work();
+    // Claims up to `chunk` indices and makes them; false when none were left.
+    bool makeNext(PasswordGenerator &generator, int chunk);
 
     const Options m_options;
     const int m_count;
+    int m_chunk = 1;
     QList<QString> m_passwords;
     QString *m_slots;
-    std::atomic<int> m_next{0};
-    std::atomic<int> m_done{0};
-    std::atomic<bool> m_canceled{false};
+    // Apart from each other and from the rest: every worker writes them.
+    alignas(64) std::atomic<int> m_next{0};
+    alignas(64) std::atomic<int> m_done{0};
+    alignas(64) std::atomic<bool> m_canceled{false};
+    // The calling thread's own source and generator, made on its first help().
+    std::unique_ptr<SystemRandom> m_helperRandom;
+    std::unique_ptr<PasswordGenerator> m_helper;
     std::mutex m_mutex;
     std::condition_variable m_stopped;
     int m_running = 0;
-    std::vector<std::thread> m_threads;
 };
