@@ -2,11 +2,14 @@
 // Single passwords with Copy, then batches of 9999 through Generate, each list painted, copied
 // whole and closed. Prints the resident set after the warm-up and how much the batches after
 // it added, against a goal of at most 2 MiB for 200 batches.
-//   zimbrel-bench-soak [batches=200] [warm-up=20] [singles=2000]
+// With idle seconds, it then lets the event loop run that long (the pixmap cache drops the keys
+// of evicted pixmaps every 30 s) and runs the batches again.
+//   zimbrel-bench-soak [batches=200] [warm-up=20] [singles=2000] [idle seconds=0]
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/zimbrelpass.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QTextStream>
@@ -79,6 +82,7 @@ int main(int argc, char **argv)
     const int batches = args.size() > 1 ? args[1].toInt() : 200;
     const int warmUp = args.size() > 2 ? args[2].toInt() : 20;
     const int singles = args.size() > 3 ? args[3].toInt() : 2000;
+    const int idleSeconds = args.size() > 4 ? args[4].toInt() : 0;
     QTextStream out(stdout);
 
     ZimbrelPass dialog;
@@ -105,21 +109,34 @@ int main(int argc, char **argv)
                .arg(warm, 0, 'f', 1);
     out << u"  "_s << heapText() << u'\n';
     out.flush();
-    for (int i = 1; i <= batches; ++i) {
-        if (!oneBatch(dialog))
-            qFatal("no list after batch %d", warmUp + i);
-        if (i % 50 == 0 || i == batches) {
-            out << u"after %1 more batches: %2 MiB (+%3 MiB)\n"_s.arg(i)
-                       .arg(residentMiB(), 0, 'f', 1)
-                       .arg(residentMiB() - warm, 0, 'f', 2);
-            out << u"  "_s << heapText() << u'\n';
-            out.flush();
+    const auto runBatches = [&](double from) {
+        for (int i = 1; i <= batches; ++i) {
+            if (!oneBatch(dialog))
+                qFatal("no list after batch %d", i);
+            if (i % 50 == 0 || i == batches) {
+                const double now = residentMiB();
+                out << u"after %1 more batches: %2 MiB (+%3 MiB)\n"_s.arg(i)
+                           .arg(now, 0, 'f', 1)
+                           .arg(now - from, 0, 'f', 2);
+                out << u"  "_s << heapText() << u'\n';
+                out.flush();
+            }
         }
+        const double grown = residentMiB() - from;
+        out << u"%1 batches added %2 MiB, %3 kB per batch (goal: at most 2 MiB)\n"_s.arg(batches)
+                   .arg(grown, 0, 'f', 2)
+                   .arg(grown * 1024.0 / batches, 0, 'f', 1);
+    };
+    runBatches(warm);
+    if (idleSeconds > 0) {
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < idleSeconds * 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        const double rested = residentMiB();
+        out << u"after %1 s idle: %2 MiB\n  "_s.arg(idleSeconds).arg(rested, 0, 'f', 1)
+            << heapText() << u'\n';
+        runBatches(warm);
     }
-    const double grown = residentMiB() - warm;
-    out << u"%1 batches after the warm-up added %2 MiB, %3 kB per batch (goal: at most 2 MiB)\n"_s
-               .arg(batches)
-               .arg(grown, 0, 'f', 2)
-               .arg(grown * 1024.0 / batches, 0, 'f', 1);
     return 0;
 }

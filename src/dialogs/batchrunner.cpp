@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QPixmapCache>
 #include <QProgressDialog>
 
 #include <memory>
@@ -19,7 +18,6 @@ namespace {
 constexpr int sliceMs = 15;
 // A batch that takes less than this opens its list without a progress dialog flashing by.
 constexpr int progressDelayMs = 500;
-constexpr int pixmapCacheLimitKB = 1024;
 
 std::unique_ptr<QProgressDialog> makeProgressDialog(int count, QWidget *parent)
 {
@@ -43,12 +41,6 @@ std::unique_ptr<QProgressDialog> makeProgressDialog(int count, QWidget *parent)
 
 std::optional<QList<QString>> runBatch(const Options &options, int count, QWidget *parent)
 {
-    // The style caches every button and frame it draws, keyed by the widget's palette, and each
-    // list dialog resolves palettes of its own: what a closed list left in the cache is never
-    // drawn again. Under the cache's default 10 MiB limit those pixmaps piled up over a
-    // session; with a small limit they give way to live ones, and the cache's own timer then
-    // drops their keys. The main dialog and an open list need a few hundred kB.
-    QPixmapCache::setCacheLimit(qMin(QPixmapCache::cacheLimit(), pixmapCacheLimitKB));
     PasswordBatch batch(options, count);
     QElapsedTimer clock;
     clock.start();

@@ -8,11 +8,15 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QListWidgetItem>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -58,6 +62,95 @@ int widestTextWidth(const QList<QString> &texts, const QFont &font)
     return int(std::ceil(widest));
 }
 
+// The style caches what it draws under keys that hold the palette's cache key, and every list
+// dialog's form resolves palettes of its own: so every list drew all its bevels afresh, and
+// the pixmaps and their keys piled up in the cache over a session. This style draws with one
+// palette for each set of colours, so every list shares the same cached pixmaps.
+class SharedPaletteStyle final : public QProxyStyle
+{
+public:
+    explicit SharedPaletteStyle(const QString &baseKey)
+        : QProxyStyle(baseKey)
+    {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        const Shared shared(this, option);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const Shared shared(this, option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        const Shared shared(this, option);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+private:
+    // Puts the shared palette of the same colours into the option while it is drawn. The
+    // options are the caller's own copies, made for this one call.
+    class Shared
+    {
+        Q_DISABLE_COPY_MOVE(Shared)
+
+    public:
+        Shared(const SharedPaletteStyle *style, const QStyleOption *option)
+            : m_option(const_cast<QStyleOption *>(option))
+        {
+            if (!m_option)
+                return;
+            QPalette shared = style->sharedPalette(m_option->palette);
+            if (shared.cacheKey() == m_option->palette.cacheKey()) {
+                m_option = nullptr;
+                return;
+            }
+            // Which group the widget's state selects is the option's, not part of the colours.
+            shared.setCurrentColorGroup(m_option->palette.currentColorGroup());
+            m_saved = std::exchange(m_option->palette, shared);
+        }
+        ~Shared()
+        {
+            if (m_option)
+                m_option->palette = m_saved;
+        }
+
+    private:
+        QStyleOption *m_option;
+        QPalette m_saved;
+    };
+
+    const QPalette &sharedPalette(const QPalette &palette) const
+    {
+        for (const QPalette &known : m_palettes)
+            if (known.cacheKey() == palette.cacheKey() || known == palette)
+                return known;
+        // A list uses a few palettes; should anything bring many more, stop sharing.
+        if (m_palettes.size() >= 32)
+            return palette;
+        m_palettes.append(palette);
+        return m_palettes.last();
+    }
+
+    mutable QList<QPalette> m_palettes;
+};
+
+// One for the whole program, made on first use with the application's own style class.
+QStyle *sharedPaletteStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new SharedPaletteStyle(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 PasswordListDialog::PasswordListDialog(const QList<QString> &passwords, QWidget *parent)
@@ -68,6 +161,11 @@ PasswordListDialog::PasswordListDialog(const QList<QString> &passwords, QWidget 
     connect(lstPasswords, &QListWidget::itemClicked, this,
             &PasswordListDialog::slotCopyToClipboard);
     connect(btnCopyAll, &QPushButton::clicked, this, &PasswordListDialog::slotCopyListToClipboard);
+
+    QStyle *style = sharedPaletteStyle();
+    setStyle(style);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setStyle(style);
 
     // The standard delegate's text margin on each side of a row.
     const int margin
