@@ -2,9 +2,12 @@
 // Everything it shows comes from its form; the version is handed in by the main dialog.
 #include "aboutdialog.h"
 
+#include "dialogs/formfonts.h"
+
 AboutDialog::AboutDialog(QWidget *parent)
     : QDialog(parent)
 {
+    useFormFont(this);
     setupUi(this);
 }
 
