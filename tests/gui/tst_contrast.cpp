@@ -158,16 +158,16 @@ void TestContrast::readable()
                 if (!dark && widget->objectName() == u"labWeak"_s)
                     needed = 3.0;
                 const QPalette &p = widget->palette();
-                const double ratio = contrast(p.color(group, pair.text),
-                                              p.color(group, pair.background));
+                const double ratio
+                    = contrast(p.color(group, pair.text), p.color(group, pair.background));
                 ++checked;
                 if (ratio < needed) {
                     const char *name = group == QPalette::Active     ? "active"
                                        : group == QPalette::Inactive ? "inactive"
                                                                      : "disabled";
-                    failures << u"%1 %2, %3: %4:1"_s.arg(widget->objectName(),
-                                                         QLatin1String(pair.what),
-                                                         QLatin1String(name))
+                    failures << u"%1 %2, %3: %4:1"_s
+                                    .arg(widget->objectName(), QLatin1String(pair.what),
+                                         QLatin1String(name))
                                     .arg(ratio, 0, 'f', 2);
                 }
             }
