@@ -116,6 +116,8 @@ ZimbrelPass::ZimbrelPass(QWidget *parent)
     btnAbout->setAccessibleName(tr("About"));
     sldQuality->setAccessibleName(tr("Password strength"));
     txtNewPass->setAccessibleName(tr("New password"));
+    // Qt would name a group inside another group after the outer one's title.
+    grpLetters->setAccessibleName(grpLetters->title());
     keepReadableOnDark(labWeak);
     keepReadableOnDark(labStrong);
 

@@ -60,6 +60,7 @@ void TestAccessibility::names_data()
     row(Dialog::Main, "rbtnRepeat", QAccessible::RadioButton, u"Repeat"_s, u"Wiederholbar"_s);
     row(Dialog::Main, "chkSpecial", QAccessible::CheckBox, u"Special"_s, u"Symbole"_s);
     row(Dialog::Main, "btnGenerate", QAccessible::Button, u"Generate"_s, u"Generieren"_s);
+    row(Dialog::Main, "grpLetters", QAccessible::Grouping, u"Letters"_s, u"Buchstaben"_s);
     row(Dialog::List, "lstPasswords", QAccessible::List, u"Passwords"_s, u"Passwörter"_s);
     row(Dialog::List, "btnCopyAll", QAccessible::Button, u"Copy all"_s, u"Alle kopieren"_s);
     row(Dialog::About, "btnClose", QAccessible::Button, u"Close"_s, u"Schließen"_s);
