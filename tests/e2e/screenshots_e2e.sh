@@ -64,6 +64,20 @@ other_window() { # main-id -> the id of another visible window of the program, p
     return 1
 }
 
+# The desktop gets the amber letter as the icon of every window of the program.
+expect_icon() { # id what
+    xprop -id "$1" -notype 32c _NET_WM_ICON 2>/dev/null | /usr/bin/python3 -c '
+import re, sys
+text = sys.stdin.read()
+values = [int(v) for v in re.findall(r"\d+", text.split("=", 1)[1])] if "=" in text else []
+w, h = (values[0], values[1]) if len(values) > 2 else (0, 0)
+pixels = values[2:2 + w * h]
+amber = sum(1 for p in pixels if abs(((p >> 16) & 255) - 240) < 24
+            and abs(((p >> 8) & 255) - 180) < 24 and (p & 255) < 60)
+sys.exit(0 if w and amber > w * h // 5 else 1)
+' || fail "$2 does not carry the program's icon"
+}
+
 expect_size() { # id w h what
     local _x _y w h
     read -r _x _y w h <<<"$(xs_geometry "$1")"
@@ -76,6 +90,7 @@ for theme in $themes; do
         launch "$theme" "$locale" "$out/$tag.log"
         main=$(xs_find_window 20 --pid "$xs_app_pid") || fail "$tag: no main dialog"
         expect_size "$main" 380 280 "$tag: the main dialog"
+        expect_icon "$main" "$tag: the main dialog"
         # A password, so that the result field and the copy button show their enabled look.
         xs_keys "$main" alt+g
         shoot "$main" "$out/$tag-main.png"
@@ -88,6 +103,7 @@ for theme in $themes; do
         xs_keys "$main" "$num" ctrl+a 5 alt+g
         list=$(other_window "$main") || fail "$tag: no list"
         expect_size "$list" 190 300 "$tag: the list"
+        expect_icon "$list" "$tag: the list"
         shoot "$list" "$out/$tag-list.png"
         xs_keys "$list" Escape
         xs_window_gone "$list" || fail "$tag: the list did not close"
@@ -95,6 +111,7 @@ for theme in $themes; do
         xdotool mousemove --window "$main" $((362 * scale)) $((262 * scale)) click 1
         about=$(other_window "$main") || fail "$tag: no About window"
         expect_size "$about" 340 180 "$tag: the About dialog"
+        expect_icon "$about" "$tag: the About dialog"
         shoot "$about" "$out/$tag-about.png"
         xs_keys "$about" Escape
         xs_window_gone "$about" || fail "$tag: the About window did not close"
