@@ -2,6 +2,7 @@
 // Widths come from the widgets' fonts and the style's own margins, in four locales.
 #include "lookdialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOption>
@@ -194,10 +196,16 @@ void TestTextFit::textsAreWhole_data()
 {
     QTest::addColumn<look::Dialog>("dialog");
     QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("largeDesktopFont");
     for (const auto dialog : {look::Dialog::Main, look::Dialog::List, look::Dialog::About}) {
         for (const char *locale : {"C", "en_US", "en_GB", "de_DE"}) {
             QTest::addRow("%s %s", qPrintable(look::dialogName(dialog)), locale)
-                << dialog << QString::fromLatin1(locale);
+                << dialog << QString::fromLatin1(locale) << false;
+        }
+        // A desktop theme's 11 pt font, as qt6ct gives by default, must not reach the forms.
+        for (const char *locale : {"en_US", "de_DE"}) {
+            QTest::addRow("%s %s, 11 pt desktop font", qPrintable(look::dialogName(dialog)), locale)
+                << dialog << QString::fromLatin1(locale) << true;
         }
     }
 }
@@ -206,7 +214,13 @@ void TestTextFit::textsAreWhole()
 {
     QFETCH(look::Dialog, dialog);
     QFETCH(QString, locale);
+    QFETCH(bool, largeDesktopFont);
+    const QFont desktopFont = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktopFont); });
+    if (largeDesktopFont)
+        QApplication::setFont(QFont(u"DejaVu Sans"_s, 11));
     const auto shown = look::build(dialog, locale, m_german);
+    QCOMPARE(shown->font().pointSize(), 8);
     Checker checker;
     checker.check(shown.get());
     for (QWidget *widget : shown->findChildren<QWidget *>()) {
