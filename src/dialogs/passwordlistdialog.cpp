@@ -2,6 +2,7 @@
 // The rows are the only copy of the batch; both copy actions read the texts back from them.
 #include "passwordlistdialog.h"
 
+#include "dialogs/formfonts.h"
 #include "dialogs/secretclipboard.h"
 
 #include <QApplication>
@@ -156,7 +157,9 @@ QStyle *sharedPaletteStyle()
 PasswordListDialog::PasswordListDialog(const QList<QString> &passwords, QWidget *parent)
     : QDialog(parent)
 {
+    useFormFont(this);
     setupUi(this);
+    lstPasswords->setAccessibleName(tr("Passwords"));
     clipboard = QApplication::clipboard();
     connect(lstPasswords, &QListWidget::itemClicked, this,
             &PasswordListDialog::slotCopyToClipboard);
