@@ -40,6 +40,7 @@ private slots:
     void makesEveryPassword_data();
     void makesEveryPassword();
     void followsThePattern();
+    void workersDoNotRepeatEachOther_data();
     void workersDoNotRepeatEachOther();
     void cancelStopsTheWorkers();
 };
@@ -48,18 +49,27 @@ void TestBatch::makesEveryPassword_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("workers");
-    QTest::newRow("one worker") << 500 << 1;
-    QTest::newRow("four workers") << 500 << 4;
-    QTest::newRow("one per core") << 9999 << 0;
-    QTest::newRow("more workers than passwords") << 2 << 16;
-    QTest::newRow("empty batch") << 0 << 0;
+    // The calling thread makes passwords too, as the GUI does, in slices of this many ms; -1: not.
+    QTest::addColumn<int>("helpMs");
+    QTest::newRow("one worker") << 500 << 1 << -1;
+    QTest::newRow("four workers") << 500 << 4 << -1;
+    QTest::newRow("one per core") << 9999 << 0 << -1;
+    QTest::newRow("more workers than passwords") << 2 << 16 << -1;
+    QTest::newRow("empty batch") << 0 << 0 << -1;
+    QTest::newRow("one worker and the caller") << 500 << 1 << 15;
+    QTest::newRow("one per core and the caller") << 9999 << 0 << 15;
+    QTest::newRow("the caller in the shortest slices") << 300 << 2 << 0;
+    QTest::newRow("empty batch, the caller helping") << 0 << 0 << 15;
 }
 
 void TestBatch::makesEveryPassword()
 {
     QFETCH(int, count);
     QFETCH(int, workers);
+    QFETCH(int, helpMs);
     PasswordBatch batch(Options{}, count, workers);
+    while (helpMs >= 0 && batch.help(helpMs)) {
+    }
     QVERIFY(batch.wait(60000));
     QCOMPARE(batch.done(), count);
     const QList<QString> passwords = batch.takePasswords();
@@ -90,9 +100,19 @@ void TestBatch::followsThePattern()
 
 // Workers that shared a random state, or started from the same one, would give equal rows.
 // 2000 passwords of 8 symbols from 55 collide by chance with a probability below 1e-7.
+void TestBatch::workersDoNotRepeatEachOther_data()
+{
+    QTest::addColumn<bool>("help");
+    QTest::newRow("workers") << false;
+    QTest::newRow("workers and the caller") << true;
+}
+
 void TestBatch::workersDoNotRepeatEachOther()
 {
+    QFETCH(bool, help);
     PasswordBatch batch(Options{}, 2000, 8);
+    while (help && batch.help(15)) {
+    }
     QVERIFY(batch.wait(60000));
     const QList<QString> passwords = batch.takePasswords();
     const QSet<QString> distinct(passwords.cbegin(), passwords.cend());
