@@ -1,8 +1,7 @@
 // Zimbrel Passwords: making many passwords at once on several cores.
 // Each worker owns its random source and generator; they meet only at the next-index counter.
-// The workers are tasks on Qt's shared thread pool, whose threads outlive a batch: starting
-// fresh threads for every batch cost more than making 9999 passwords, and each new thread
-// took a malloc arena of its own.
+// The workers run on threads that outlive a batch: starting fresh threads for every batch cost
+// more than making 9999 passwords, and each new thread took a malloc arena of its own.
 #include "batch.h"
 
 #include "generator/generator.h"
@@ -10,11 +9,14 @@
 
 #include <QElapsedTimer>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <functional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,64 @@ constexpr int minPerWorker = 256;
 // Workers take this many indices at a time at most: fewer trips to the shared counter, and
 // neighbouring results written by one core. Cancel is still seen after every password.
 constexpr int maxChunk = 64;
+
+// Threads that wait for jobs until the program ends. Plain standard threads and locks, so that
+// ThreadSanitizer sees every hand-over.
+class WorkerPool
+{
+public:
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+    // Runs `job` on `count` threads at once, starting threads as needed.
+    void start(int count, const std::function<void()> &job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            for (int i = 0; i < count; ++i)
+                m_jobs.push_back(job);
+            while (int(m_threads.size()) < count)
+                m_threads.emplace_back(&WorkerPool::run, this);
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                return;
+            const std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    bool m_stopping = false;
+};
+
+WorkerPool &workerPool()
+{
+    static WorkerPool pool;
+    return pool;
+}
 
 } // namespace
 
@@ -38,12 +98,7 @@ PasswordBatch::PasswordBatch(const Options &options, int count, int workers)
     // Small chunks while there are few passwords per worker, so all of them get work.
     m_chunk = std::clamp(m_count / (workers * 8), 1, maxChunk);
     m_running = workers;
-    QThreadPool *pool = QThreadPool::globalInstance();
-    // Every worker must run at once, or a short batch would wait for a busy pool.
-    if (pool->maxThreadCount() < workers)
-        pool->setMaxThreadCount(workers);
-    for (int i = 0; i < workers; ++i)
-        pool->start([this] { work(); });
+    workerPool().start(workers, [this] { work(); });
 }
 
 PasswordBatch::~PasswordBatch()
