@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 CatalogueTranslator::~CatalogueTranslator()
 {
     // Out of the application's list before the bytes its lookups read go away.
-    QCoreApplication::removeTranslator(this);
+    if (QCoreApplication::instance())
+        QCoreApplication::removeTranslator(this);
 }
 
 bool CatalogueTranslator::loadCatalogue(QByteArray bytes, const QString &sourceFile)
