@@ -1,6 +1,7 @@
 // Zimbrel Passwords tests: the generator's rules, draw counts, refusals and fixed passwords.
 // CrtRandom makes every result exact, so these tests pin outputs as well as properties.
 #include "countingrandom.h"
+#include "generatorsteps.h"
 #include "generator/generator.h"
 #include "generator/randomsource.h"
 #include "generator/symbols.h"
@@ -53,7 +54,7 @@ QString rawDraw(const Options &options, quint32 seed)
 {
     CrtRandom random(seed);
     PasswordGenerator generator(options, random);
-    const QString pool = generator.buildSymbolPool();
+    const QString pool = GeneratorSteps::buildSymbolPool(generator);
     QString drawn;
     for (int i = 0; i < options.length; ++i)
         drawn += pool.at(random.bounded(quint32(pool.size())));
@@ -177,13 +178,13 @@ void TestGenerator::symbolPool()
     CrtRandom crt(2010);
     CountingRandom random(crt);
     PasswordGenerator generator(options, random);
-    const QString pool = generator.buildSymbolPool();
+    const QString pool = GeneratorSteps::buildSymbolPool(generator);
     QCOMPARE(sorted(pool), sorted(symbols));
     QCOMPARE(random.draws, 2 * symbols.size());
 
     CrtRandom again(2010);
     PasswordGenerator twin(options, again);
-    QCOMPARE(twin.buildSymbolPool(), pool);
+    QCOMPARE(GeneratorSteps::buildSymbolPool(twin), pool);
 }
 
 void TestGenerator::shuffleIsAPermutation()
@@ -259,7 +260,7 @@ void TestGenerator::strongestClassTiesGoToTheEarlierKind()
     const PasswordGenerator generator(Options(), random);
     const QString classes[] = {generator.strLowerCase, generator.strUpperCase, generator.strNumeric,
                                generator.strSpecial};
-    QCOMPARE(generator.strongestClass(counts[0], counts[1], counts[2], counts[3]), classes[kind]);
+    QCOMPARE(GeneratorSteps::strongestClass(generator, counts[0], counts[1], counts[2], counts[3]), classes[kind]);
 }
 
 void TestGenerator::lengthOneReplacements()
@@ -350,7 +351,7 @@ void TestGenerator::tieKeepsTheDigits()
         CrtRandom crt(seed);
         CountingRandom random(crt);
         PasswordGenerator generator(options, random);
-        const QString password = generator.ensureSymbolKinds(u"abcd2345"_s, 4, 0, 4, 0);
+        const QString password = GeneratorSteps::ensureSymbolKinds(generator, u"abcd2345"_s, 4, 0, 4, 0);
         QCOMPARE(random.draws, 4);
         QCOMPARE(password.mid(4), u"2345"_s);
         QCOMPARE(sorted(shape(password.left(4))), u"@Aaa"_s);
