@@ -88,8 +88,8 @@ std::array<bool, KindCount> chosenKinds(const Options &options)
 
 const QString &fullClass(int kind)
 {
-    static const QString *const classes[] = {&lowerCaseSymbols, &upperCaseSymbols,
-                                             &numericSymbols, &specialSymbols};
+    static const QString *const classes[]
+        = {&lowerCaseSymbols, &upperCaseSymbols, &numericSymbols, &specialSymbols};
     return *classes[kind];
 }
 
@@ -122,8 +122,8 @@ bool keepsSymbol(QStringView symbols, QStringView exclusions)
                        [exclusions](QChar c) { return !exclusions.contains(c); });
 }
 
-const Refusal noSymbolLeft[KindCount] = {Refusal::NoLowerCase, Refusal::NoUpperCase,
-                                         Refusal::NoDigits, Refusal::NoSpecial};
+const Refusal noSymbolLeft[KindCount]
+    = {Refusal::NoLowerCase, Refusal::NoUpperCase, Refusal::NoDigits, Refusal::NoSpecial};
 
 } // namespace
 
@@ -200,6 +200,8 @@ QString pickSymbols(const QString &symbols, int count, RandomSource &random)
     for (int k = 0; k < count; ++k) {
         const qsizetype i = random.bounded(quint32(left.size()));
         picked.append(left.at(i));
+        if (k + 1 == count)
+            break; // the last pick: nothing to take away
         // Start over once the class is used up, so no symbol repeats before that.
         if (left.size() <= 1)
             left = symbols;
@@ -331,7 +333,13 @@ QString PasswordGenerator::genPassByOptions()
     }
     password = ensureSymbolKinds(std::move(password), counts[LowerKind], counts[UpperKind],
                                  counts[DigitKind], counts[SpecialKind]);
-    return m_seeded ? password : completeKinds(std::move(password));
+    if (m_seeded)
+        return password;
+    // A draw with every chosen kind in both-cases mode comes back unchanged.
+    bool complete = m_options.letterCase == LetterCase::Both;
+    for (int kind = 0; kind < KindCount; ++kind)
+        complete = complete && (!m_chosen[kind] || counts[kind] > 0);
+    return complete ? password : completeKinds(std::move(password));
 }
 
 QString PasswordGenerator::ensureSymbolKinds(QString password, int lowerCount, int upperCount,
@@ -345,8 +353,9 @@ QString PasswordGenerator::ensureSymbolKinds(QString password, int lowerCount, i
     for (int kind = 0; kind < KindCount; ++kind) {
         const bool letter = kind == LowerKind || kind == UpperKind;
         if (m_chosen[kind] && (counts[kind] == 0 || (letter && oneCase))) {
-            password = placeSymbol(std::move(password), pickSymbols(effectiveClass(kind), 1, m_random),
-                                   strongest, m_random);
+            password
+                = placeSymbol(std::move(password), pickSymbols(effectiveClass(kind), 1, m_random),
+                              strongest, m_random);
         }
     }
     return password;

@@ -49,8 +49,8 @@ inline void removeAt(T *rest, qsizetype i, qsizetype n)
 template<typename T>
 void permutePositions(const char16_t *from, qsizetype size, const quint32 *draws, char16_t *out)
 {
-    constexpr qsizetype spare = blockBytes / qsizetype(sizeof(T));
-    QVarLengthArray<T, maxBytePositions + blockBytes> rest(size + spare);
+    // removeAt() may touch up to a block past twice the symbols left.
+    QVarLengthArray<T, 2 * maxBytePositions + blockBytes> rest(2 * size + blockBytes);
     for (qsizetype k = 0; k < rest.size(); ++k)
         rest[k] = T(k);
     for (qsizetype k = 0; k < size; ++k) {
@@ -102,7 +102,8 @@ bool hasBmi2()
 // Zen 1 and 2 run PDEP as microcode, tens to hundreds of cycles, so they keep the positions.
 bool bitsAreFast()
 {
-    static const bool fast = hasBmi2() && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
+    static const bool fast
+        = hasBmi2() && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
     return fast;
 }
 #endif

@@ -1,10 +1,10 @@
 // Zimbrel Passwords tests: the generator's rules, draw counts, refusals and fixed passwords.
 // CrtRandom makes every result exact, so these tests pin outputs as well as properties.
 #include "countingrandom.h"
-#include "generatorsteps.h"
 #include "generator/generator.h"
 #include "generator/randomsource.h"
 #include "generator/symbols.h"
+#include "generatorsteps.h"
 
 #include <QTest>
 
@@ -260,7 +260,8 @@ void TestGenerator::strongestClassTiesGoToTheEarlierKind()
     const PasswordGenerator generator(Options(), random);
     const QString classes[] = {generator.strLowerCase, generator.strUpperCase, generator.strNumeric,
                                generator.strSpecial};
-    QCOMPARE(GeneratorSteps::strongestClass(generator, counts[0], counts[1], counts[2], counts[3]), classes[kind]);
+    QCOMPARE(GeneratorSteps::strongestClass(generator, counts[0], counts[1], counts[2], counts[3]),
+             classes[kind]);
 }
 
 void TestGenerator::lengthOneReplacements()
@@ -351,7 +352,8 @@ void TestGenerator::tieKeepsTheDigits()
         CrtRandom crt(seed);
         CountingRandom random(crt);
         PasswordGenerator generator(options, random);
-        const QString password = GeneratorSteps::ensureSymbolKinds(generator, u"abcd2345"_s, 4, 0, 4, 0);
+        const QString password
+            = GeneratorSteps::ensureSymbolKinds(generator, u"abcd2345"_s, 4, 0, 4, 0);
         QCOMPARE(random.draws, 4);
         QCOMPARE(password.mid(4), u"2345"_s);
         QCOMPARE(sorted(shape(password.left(4))), u"@Aaa"_s);

@@ -2,10 +2,10 @@
 // The model follows the algorithms step by step on QString; the generator must match it
 // password for password and draw for draw, and every result must keep the rules.
 #include "countingrandom.h"
-#include "generatorsteps.h"
 #include "generator/generator.h"
 #include "generator/randomsource.h"
 #include "generator/symbols.h"
+#include "generatorsteps.h"
 
 #include <QTest>
 
