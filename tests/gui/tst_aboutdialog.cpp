@@ -2,7 +2,7 @@
 // The form's widgets, fonts, palettes and texts, the version row, the links and the ways to close.
 #include "dialogs/aboutdialog.h"
 #include "dialogs/zimbrelpass.h"
-#include "generator/symbols.h"
+#include "generator/version.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -304,7 +304,7 @@ void TestAboutDialog::version()
     AboutDialog dialog;
     QCOMPARE(dialog.labVersionContent->text(), u"1.0"_s);
     dialog.setVersion(versionString);
-    QCOMPARE(dialog.labVersionContent->text(), u"1.1.2"_s);
+    QCOMPARE(dialog.labVersionContent->text(), versionString);
     QVERIFY(dialog.labVersionContent->font().bold());
 }
 
@@ -390,7 +390,7 @@ void TestAboutDialog::secondAbout()
     QVERIFY(!first->parentWidget());
     QCOMPARE(first->windowFlags() & ~Qt::WindowType_Mask,
              Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    QCOMPARE(first->labVersionContent->text(), u"1.1.2"_s);
+    QCOMPARE(first->labVersionContent->text(), versionString);
     const QString title = first->windowTitle();
     QStringList texts;
     for (QLabel *label : first->findChildren<QLabel *>())

@@ -5,6 +5,7 @@
 #include "dialogs/zimbrelpass.h"
 #include "generator/generator.h"
 #include "generator/symbols.h"
+#include "generator/version.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -530,7 +531,7 @@ private slots:
             const QWidgetList abouts = topLevelsOf("AboutDialog");
             QCOMPARE(abouts.size(), 1);
             auto *about = static_cast<AboutDialog *>(abouts.first());
-            QCOMPARE(about->labVersionContent->text(), u"1.1.2"_s);
+            QCOMPARE(about->labVersionContent->text(), versionString);
             QCOMPARE(about->windowFlags() & ~Qt::WindowType_Mask,
                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
             QVERIFY(!about->parentWidget());
