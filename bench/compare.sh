@@ -129,10 +129,11 @@ def table(group, base, title, unit):
     med = {name: statistics.median(t) * 1000 for name, t in times[group].items()}
     runs = min(len(t) for t in times[group].values())
     print(f"{title} (median of {runs} runs; instructions: {unit})")
-    print(f"  {'program':<17}{'median ms':>11}{'x ' + base:>16}{'instructions':>15}{'x ' + base:>16}")
+    print(f"  {'program':<24}{'median ms':>11}{'x ' + base[:14]:>17}{'instructions':>15}"
+          f"{'x ' + base[:14]:>17}")
     for name, m in med.items():
         i = instr[group][name]
-        print(f"  {name:<17}{m:>11.2f}{m / med[base]:>16.2f}{i:>15,}{i / instr[group][base]:>16.2f}")
+        print(f"  {name:<24}{m:>11.2f}{m / med[base]:>17.2f}{i:>15,}{i / instr[group][base]:>17.2f}")
     return med, instr[group]
 
 print()

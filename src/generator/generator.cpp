@@ -30,7 +30,7 @@ enum Kind : int { LowerKind, UpperKind, DigitKind, SpecialKind, KindCount };
 // Room for the largest pool of the full classes; only hand-filled classes spill to the heap.
 using SymbolBuffer = QVarLengthArray<char16_t, 128>;
 
-Kind propertyKind(QChar c)
+Q_NEVER_INLINE Kind propertyKind(QChar c)
 {
     if (c.isLetter())
         return c.category() == QChar::Letter_Lowercase ? LowerKind : UpperKind;
@@ -57,9 +57,11 @@ constexpr std::array<quint8, 128> asciiKinds = [] {
     return kinds;
 }();
 
-Kind kindOf(char16_t c)
+inline Kind kindOf(char16_t c)
 {
-    return c < asciiKinds.size() ? Kind(asciiKinds[c]) : propertyKind(QChar(c));
+    if (Q_LIKELY(c < asciiKinds.size()))
+        return Kind(asciiKinds[c]);
+    return propertyKind(QChar(c));
 }
 
 // The kind a pattern character asks for, by its exact value.
@@ -307,7 +309,10 @@ QString PasswordGenerator::buildSymbolPool()
 QString PasswordGenerator::genPassByOptions()
 {
     // Unseeded, the pool's order decides nothing (see the top of this file).
-    const QString pool = m_seeded ? buildSymbolPool() : m_symbols;
+    QString shuffled;
+    if (m_seeded)
+        shuffled = buildSymbolPool();
+    const QString &pool = m_seeded ? shuffled : m_symbols;
     const qsizetype poolSize = pool.size();
     if (poolSize == 0)
         return QString(); // refused beforehand: no symbol to draw
@@ -320,7 +325,7 @@ QString PasswordGenerator::genPassByOptions()
     // The draws in runs, with one call to the source for each.
     constexpr qsizetype run = 64;
     std::array<quint32, run> bounds;
-    bounds.fill(quint32(poolSize));
+    std::fill_n(bounds.begin(), std::min(run, length), quint32(poolSize));
     std::array<quint32, run> draws;
     for (qsizetype done = 0; done < length; done += run) {
         const qsizetype count = std::min(run, length - done);
@@ -345,18 +350,23 @@ QString PasswordGenerator::genPassByOptions()
 QString PasswordGenerator::ensureSymbolKinds(QString password, int lowerCount, int upperCount,
                                              int digitCount, int specialCount)
 {
-    // Decided once from the counts of the draw; replacements change neither.
-    const QString strongest = strongestClass(lowerCount, upperCount, digitCount, specialCount);
+    // Decided once from the counts of the draw; replacements change neither. It draws
+    // nothing, so it is worked out only when a kind is put in.
+    QString strongest;
+    bool decided = false;
     const int counts[] = {lowerCount, upperCount, digitCount, specialCount};
     // With one case only, its letter is put in whatever the count.
     const bool oneCase = m_options.letterCase != LetterCase::Both;
     for (int kind = 0; kind < KindCount; ++kind) {
         const bool letter = kind == LowerKind || kind == UpperKind;
-        if (m_chosen[kind] && (counts[kind] == 0 || (letter && oneCase))) {
-            password
-                = placeSymbol(std::move(password), pickSymbols(effectiveClass(kind), 1, m_random),
-                              strongest, m_random);
+        if (!m_chosen[kind] || (counts[kind] > 0 && !(letter && oneCase)))
+            continue;
+        if (!decided) {
+            strongest = strongestClass(lowerCount, upperCount, digitCount, specialCount);
+            decided = true;
         }
+        password = placeSymbol(std::move(password), pickSymbols(effectiveClass(kind), 1, m_random),
+                               strongest, m_random);
     }
     return password;
 }

@@ -58,28 +58,22 @@ private slots:
 
 void TestAboutDialog::memberOrder()
 {
-    // The form holds its pointers in the order the widgets are created.
-    const std::size_t offsets[] = {
-        offsetof(Ui_AboutDialog, btnClose),
-        offsetof(Ui_AboutDialog, labZimbrelPassword),
-        offsetof(Ui_AboutDialog, labQuorvan),
-        offsetof(Ui_AboutDialog, labZimbrel),
-        offsetof(Ui_AboutDialog, widget),
-        offsetof(Ui_AboutDialog, verticalLayout),
-        offsetof(Ui_AboutDialog, horizontalLayout),
-        offsetof(Ui_AboutDialog, labVersion),
-        offsetof(Ui_AboutDialog, labVersionContent),
-        offsetof(Ui_AboutDialog, horizontalLayout_2),
-        offsetof(Ui_AboutDialog, labCoder),
-        offsetof(Ui_AboutDialog, labCoderContent),
-        offsetof(Ui_AboutDialog, horizontalLayout_3),
-        offsetof(Ui_AboutDialog, labHomepage),
-        offsetof(Ui_AboutDialog, labCoderContent_2),
-        offsetof(Ui_AboutDialog, labCopyright),
+    // Widgets are created in the form's order, which decides which one paints on top.
+    AboutDialog dialog(nullptr);
+    const auto namesOf = [](const QObject *parent) {
+        QStringList names;
+        for (const QObject *child : parent->children()) {
+            if (child->isWidgetType())
+                names.append(child->objectName());
+        }
+        return names;
     };
-    QCOMPARE(sizeof(Ui_AboutDialog), sizeof(offsets) / sizeof(offsets[0]) * sizeof(void *));
-    for (std::size_t i = 0; i < std::size(offsets); ++i)
-        QCOMPARE(offsets[i], i * sizeof(void *));
+    QCOMPARE(namesOf(&dialog), (QStringList{u"btnClose"_s, u"labZimbrelPassword"_s, u"labQuorvan"_s,
+                                            u"labZimbrel"_s, u"widget"_s}));
+    QCOMPARE(
+        namesOf(dialog.widget),
+        (QStringList{u"labVersion"_s, u"labVersionContent"_s, u"labCoder"_s, u"labCoderContent"_s,
+                     u"labHomepage"_s, u"labCoderContent_2"_s, u"labCopyright"_s}));
 }
 
 void TestAboutDialog::widgets_data()
