@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QTest>
+
 #include <cmath>
 #include <type_traits>
 #include <vector>
