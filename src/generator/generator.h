@@ -42,8 +42,6 @@ public:
     // The options are read once; the effective classes are computed here.
     PasswordGenerator(const Options &options, RandomSource &random);
 
-    const Options &options() const { return m_options; }
-
     // One password; the options must have passed checkOptions(). By pattern when one is set,
     // else by options.
     QString generate();

@@ -235,8 +235,8 @@ void TestLaw::tinyClasses_data()
     }
     for (int length = 1; length <= 3; ++length) {
         const Options o{
-            .letters = false, .special = true, .length = length, .exclusions = allBut(u"23~!@"_s)};
-        QTest::addRow("digits 23 special ~!@, length %d", length) << o << (length != 1);
+            .letters = false, .special = true, .length = length, .exclusions = allBut(u"23~!"_s)};
+        QTest::addRow("digits 23 special ~!, length %d", length) << o << (length != 1);
     }
     for (int length = 2; length <= 4; ++length) {
         const Options o{.letterCase = LetterCase::Lower,
