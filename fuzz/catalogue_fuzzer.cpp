@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QList<Message> messages = readMessages();
     CatalogueTranslator translator;
-    if (!translator.loadCatalogue(
-            QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
+    // The input itself, not a copy: the check must not read a byte past its end.
+    if (!translator.loadCatalogue(QByteArrayView(data, qsizetype(size))))
         return 0;
     ++cataloguesLoaded;
     for (const Message &m : messages)

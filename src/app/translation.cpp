@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <utility>
-
 using namespace Qt::StringLiterals;
 
 CatalogueTranslator::~CatalogueTranslator()
@@ -19,11 +17,12 @@ CatalogueTranslator::~CatalogueTranslator()
         QCoreApplication::removeTranslator(this);
 }
 
-bool CatalogueTranslator::loadCatalogue(QByteArray bytes, const QString &sourceFile)
+bool CatalogueTranslator::loadCatalogue(QByteArrayView bytes, const QString &sourceFile)
 {
     unload();
     if (checkCatalogue(bytes) != CatalogueFault::None)
         return false;
+    // Qt reads the kept copy in place for every lookup.
     m_bytes = prepareCatalogue(bytes);
     // A checked catalogue names no other files, so no folder is needed for them.
     if (!load(reinterpret_cast<const uchar *>(m_bytes.constData()), int(m_bytes.size()))) {
@@ -44,7 +43,7 @@ void CatalogueTranslator::unload()
 
 QString installedTranslationsPath()
 {
-    // ---- the one platform difference of the lookup ----
+    // ---- where the fallback folder is, by platform ----
 #ifdef Q_OS_WIN
     // The zip and the installer put the catalogue beside the program.
     return QCoreApplication::applicationDirPath();
@@ -74,8 +73,7 @@ bool loadFrom(CatalogueTranslator &translator, const QString &dir, const QString
     for (const QString &name : names) {
         const QString path = dir.isEmpty() ? name : QDir(dir).filePath(name);
         if (std::optional<QByteArray> bytes = readCatalogueFile(path);
-            bytes
-            && translator.loadCatalogue(std::move(*bytes), QFileInfo(path).absoluteFilePath()))
+            bytes && translator.loadCatalogue(*bytes, QFileInfo(path).absoluteFilePath()))
             return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -19,7 +20,7 @@ public:
 
     // Replaces what was loaded. False, leaving the translator empty, when the bytes fail the
     // check or the toolkit refuses them.
-    bool loadCatalogue(QByteArray bytes, const QString &sourceFile = QString());
+    bool loadCatalogue(QByteArrayView bytes, const QString &sourceFile = QString());
     // The file the loaded catalogue came from; empty when nothing is loaded.
     QString sourceFile() const { return m_sourceFile; }
 
