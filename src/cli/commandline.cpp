@@ -181,13 +181,44 @@ QString suggestion(const QCommandLineParser &parser, const Flags &flags,
     return {};
 }
 
+// "--keyword=X" becomes "--keyword" "X" for every option that takes a value. Qt's parser
+// copies the tail of every "--" argument into a temporary it frees without wiping, while a
+// value in an argument of its own is only shared; so the keyword leaves no copy behind.
+QStringList splitAssignments(const QStringList &arguments, const Flags &flags)
+{
+    QStringList split;
+    split.reserve(arguments.size() * 2);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (i > 0 && argument == u"--") {
+            split.append(arguments.mid(i));
+            break;
+        }
+        const qsizetype assign = argument.indexOf(u'=');
+        if (i > 0 && argument.startsWith(u"--") && assign > 2) {
+            const QString name = argument.sliced(2, assign - 2);
+            const QList<QCommandLineOption> all = flags.all();
+            const bool takesValue = std::any_of(all.cbegin(), all.cend(), [&](const auto &o) {
+                return !o.valueName().isEmpty() && o.names().contains(name);
+            });
+            if (takesValue) {
+                split.append(argument.first(assign));
+                split.append(argument.sliced(assign + 1));
+                continue;
+            }
+        }
+        split.append(argument);
+    }
+    return split;
+}
+
 // Reading: the flags themselves, help and version; nothing when generation is asked for.
 std::optional<ParsedCommandLine> readFlags(QCommandLineParser &parser, const Flags &flags,
                                            const QStringList &arguments)
 {
     parser.setApplicationDescription(description);
     parser.addOptions(flags.all());
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(splitAssignments(arguments, flags))) {
         QString message = parser.errorText();
         if (const QString hint = suggestion(parser, flags, arguments); !hint.isEmpty())
             message += u'\n' + hint;
