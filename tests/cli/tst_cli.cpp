@@ -640,8 +640,7 @@ void TestCli::keywordFromStdinRefused_data()
     QTest::addColumn<QByteArray>("message");
 
     const QByteArray notUtf8 = "The keyword on standard input is not valid UTF-8.";
-    const QByteArray tooLong = "The keyword on standard input is longer than 32767 UTF-16 code "
-                               "units, the most the dialog's fields take.";
+    const QByteArray tooLong = tooLongMessage(u"The keyword on standard input"_s).toUtf8();
     // Nothing at all is not an empty keyword.
     QTest::newRow("no input") << QByteArray() << QByteArray("No keyword on standard input.");
     QTest::newRow("stray byte") << QByteArray("ab\xff\n") << notUtf8;
