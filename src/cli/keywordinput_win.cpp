@@ -18,23 +18,33 @@ namespace {
 HANDLE consoleInput = nullptr;
 DWORD savedMode = 0;
 std::atomic<bool> modeChanged{false};
+std::atomic<bool> interrupted{false};
 
-// Runs on a thread of its own when Ctrl+C or Ctrl+Break is pressed or the console closes.
-BOOL WINAPI restoreConsole(DWORD)
+void restoreMode()
 {
     if (modeChanged.exchange(false))
         ::SetConsoleMode(consoleInput, savedMode);
-    ::WriteConsoleW(::GetStdHandle(STD_ERROR_HANDLE), L"\n", 1, nullptr, nullptr);
-    return FALSE; // the default handler then ends the process, as without us
 }
 
+// Runs on a thread of its own when Ctrl+C or Ctrl+Break is pressed or the console closes.
+BOOL WINAPI restoreConsole(DWORD event)
+{
+    restoreMode();
+    if (event == CTRL_C_EVENT) {
+        // The read returns with nothing; the prompt then ends the process as Ctrl+C would.
+        interrupted = true;
+        return TRUE;
+    }
+    return FALSE; // the default handler ends the process, as without us
+}
 // Reads UTF-16 straight from the console, so the code page plays no part.
 LineEnd readFromConsole(HANDLE input, DWORD mode, KeywordLine &line, qsizetype maxUnits)
 {
     consoleInput = input;
     savedMode = mode;
-    ::SetConsoleCtrlHandler(restoreConsole, TRUE);
+    interrupted = false;
     modeChanged = true;
+    ::SetConsoleCtrlHandler(restoreConsole, TRUE);
     ::SetConsoleMode(input, (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT)
                                 & ~DWORD(ENABLE_ECHO_INPUT));
     writeStandardError(u"Keyword: "_s);
@@ -52,8 +62,11 @@ LineEnd readFromConsole(HANDLE input, DWORD mode, KeywordLine &line, qsizetype m
             line.reason = systemErrorText(code);
             break;
         }
-        if (n == 0)
+        if (n == 0) {
+            // A console read ends empty only when Ctrl+C broke it off.
+            end = LineEnd::Interrupted;
             break;
+        }
         const wchar_t *stop = std::wmemchr(chunk.data(), L'\n', n);
         text.append(QStringView(chunk.data(), stop ? stop - chunk.data() : qsizetype(n)));
         if (text.size() > maxUnits) {
@@ -67,11 +80,15 @@ LineEnd readFromConsole(HANDLE input, DWORD mode, KeywordLine &line, qsizetype m
     }
     wipeMemory(chunk.data(), chunk.size() * sizeof(wchar_t));
 
-    if (modeChanged.exchange(false))
-        ::SetConsoleMode(input, mode);
+    restoreMode();
     ::SetConsoleCtrlHandler(restoreConsole, FALSE);
     // The Return key was not echoed.
     writeStandardError(u"\n"_s);
+    if (interrupted) {
+        wipe(text);
+        // With the console restored, end the way Ctrl+C ends a console program.
+        ::ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
     // The console ends a line with CR LF.
     if (text.endsWith(u'\r'))
         text.chop(1);

@@ -28,8 +28,10 @@ WriteResult writeStandardOutput(const char *data, qsizetype size)
         DWORD written = 0;
         if (!::WriteFile(out, data, DWORD(qMin<qsizetype>(size, 1 << 20)), &written, nullptr)) {
             const DWORD code = ::GetLastError();
-            // The reader closed the pipe (| more, a script that read enough).
-            if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA)
+            // The reader closed the pipe (| more, a script that read enough). Windows says
+            // ERROR_NO_DATA, Wine ERROR_PIPE_NOT_CONNECTED.
+            if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA
+                || code == ERROR_PIPE_NOT_CONNECTED)
                 return {WriteOutcome::ReaderGone, {}};
             return {WriteOutcome::Failed, systemErrorText(code)};
         }
