@@ -144,6 +144,29 @@ ParsedCommandLine usageError(const QString &message)
     return finished(ParsedCommandLine::Action::UsageError, message);
 }
 
+// Edits between two names, a swap of neighbours counting as one (optimal string alignment).
+int editDistance(const QString &a, const QString &b)
+{
+    // Three rows of the optimal string alignment table are enough.
+    const qsizetype n = b.size();
+    std::vector<int> before(size_t(n + 1)), previous(size_t(n + 1)), current(size_t(n + 1));
+    for (qsizetype j = 0; j <= n; ++j)
+        previous[size_t(j)] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = int(i);
+        for (qsizetype j = 1; j <= n; ++j) {
+            const size_t k = size_t(j);
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            current[k] = std::min({previous[k] + 1, current[k - 1] + 1, previous[k - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                current[k] = std::min(current[k], before[k - 2] + 1);
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return previous[size_t(n)];
+}
+
 // The nearest long option to a mistyped one, one or two edits away; empty when none is.
 QString nearestLongOption(const QString &typed, const Flags &flags)
 {
@@ -186,6 +209,7 @@ QString suggestion(const QCommandLineParser &parser, const Flags &flags,
 // value in an argument of its own is only shared; so the keyword leaves no copy behind.
 QStringList splitAssignments(const QStringList &arguments, const Flags &flags)
 {
+    const QList<QCommandLineOption> all = flags.all();
     QStringList split;
     split.reserve(arguments.size() * 2);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -197,7 +221,6 @@ QStringList splitAssignments(const QStringList &arguments, const Flags &flags)
         const qsizetype assign = argument.indexOf(u'=');
         if (i > 0 && argument.startsWith(u"--") && assign > 2) {
             const QString name = argument.sliced(2, assign - 2);
-            const QList<QCommandLineOption> all = flags.all();
             const bool takesValue = std::any_of(all.cbegin(), all.cend(), [&](const auto &o) {
                 return !o.valueName().isEmpty() && o.names().contains(name);
             });
@@ -374,26 +397,4 @@ QString tooLongText(const QString &what)
 {
     return u"%1 is longer than %2 UTF-16 code units, the most the dialog's fields take."_s.arg(
         what, QString::number(maxFieldLength));
-}
-
-int editDistance(const QString &a, const QString &b)
-{
-    // Three rows of the optimal string alignment table are enough.
-    const qsizetype n = b.size();
-    std::vector<int> before(size_t(n + 1)), previous(size_t(n + 1)), current(size_t(n + 1));
-    for (qsizetype j = 0; j <= n; ++j)
-        previous[size_t(j)] = int(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        current[0] = int(i);
-        for (qsizetype j = 1; j <= n; ++j) {
-            const size_t k = size_t(j);
-            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            current[k] = std::min({previous[k] + 1, current[k - 1] + 1, previous[k - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                current[k] = std::min(current[k], before[k - 2] + 1);
-        }
-        std::swap(before, previous);
-        std::swap(previous, current);
-    }
-    return previous[size_t(n)];
 }

@@ -44,6 +44,3 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments);
 
 // The refusal for a text longer than maxFieldLength; what names it ("The keyword", ...).
 QString tooLongText(const QString &what);
-
-// Damerau-Levenshtein distance with adjacent transpositions, for "did you mean" hints.
-int editDistance(const QString &a, const QString &b);
