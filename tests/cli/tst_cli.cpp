@@ -9,22 +9,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-// Terminals, signals, descriptors and /proc exist only on POSIX systems; the cases that use
-// them are fenced below, the rest runs on Windows as well.
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-#endif
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -94,187 +78,6 @@ QString repeated(const QString &unit, qsizetype times)
     return unit.repeated(times);
 }
 
-#ifdef Q_OS_UNIX
-// Reads from a pty master until needle shows up or time runs out.
-QByteArray readPty(int fd, const QByteArray &needle, int timeoutMs = 10000)
-{
-    QByteArray seen;
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired() && !seen.contains(needle)) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, int(qMax<qint64>(1, deadline.remainingTime()))) <= 0)
-            continue;
-        char chunk[512];
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n <= 0)
-            break;
-        seen.append(chunk, n);
-    }
-    return seen;
-}
-
-struct PtyChild
-{
-    pid_t pid = -1;
-    int master = -1;
-    int slave = -1; // our own handle, so the terminal's mode outlives the child
-};
-
-PtyChild startOnPty(const QStringList &arguments)
-{
-    QList<QByteArray> storage{QFile::encodeName(cliPath)};
-    for (const QString &argument : arguments)
-        storage.append(argument.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    PtyChild child;
-    child.pid = ::forkpty(&child.master, nullptr, nullptr, nullptr);
-    if (child.pid == 0) {
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (child.pid > 0)
-        child.slave = ::open(::ptsname(child.master), O_RDWR | O_NOCTTY);
-    return child;
-}
-
-bool echoOn(int fd)
-{
-    termios mode{};
-    return ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ECHO) != 0;
-}
-
-int waitStatus(pid_t pid)
-{
-    int status = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return status;
-        QTest::qWait(10);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return -1;
-}
-
-QByteArray procFile(pid_t pid, const char *name)
-{
-    QFile file(u"/proc/%1/%2"_s.arg(pid).arg(QLatin1StringView(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Polls the child's /proc/<pid>/stat and wchan until ready() says so or time runs out.
-template<typename Ready>
-bool waitForState(pid_t pid, Ready ready)
-{
-    for (int i = 0; i < 1000; ++i) {
-        if (ready(procFile(pid, "stat"), procFile(pid, "wchan")))
-            return true;
-        QTest::qWait(10);
-    }
-    return false;
-}
-
-// The program with the given descriptors as stdin and stdout (-1: /dev/null).
-pid_t spawnCli(const QStringList &arguments, int input, int output)
-{
-    QList<QByteArray> storage{QFile::encodeName(cliPath)};
-    for (const QString &argument : arguments)
-        storage.append(argument.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const int fds[] = {input, output};
-    for (int target = 0; target < 2; ++target) {
-        if (fds[target] >= 0)
-            posix_spawn_file_actions_adddup2(&actions, fds[target], target);
-        else
-            posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_RDWR, 0);
-    }
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-bool writeAllTo(int fd, const QByteArray &data)
-{
-    return ::write(fd, data.constData(), size_t(data.size())) == ssize_t(data.size());
-}
-
-// Everything until end of file, less the first skip bytes.
-QByteArray drain(int fd, qsizetype skip)
-{
-    QByteArray all;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) // QProcess's SIGCHLD handler
-            continue;
-        if (n <= 0)
-            break;
-        all.append(chunk, n);
-    }
-    return all.mid(skip);
-}
-
-struct MemoryScan
-{
-    bool readable = false;
-    QList<int> hits; // per needle
-};
-
-// Counts each needle in every readable mapping of the process, as a core image would hold it.
-MemoryScan scanMemory(pid_t pid, const QList<QByteArray> &needles)
-{
-    MemoryScan scan;
-    scan.hits.fill(0, needles.size());
-    const int mem = ::open(qPrintable(u"/proc/%1/mem"_s.arg(pid)), O_RDONLY);
-    if (mem < 0)
-        return scan;
-    qsizetype longest = 0;
-    for (const QByteArray &needle : needles)
-        longest = qMax(longest, needle.size());
-    for (const QByteArray &line : procFile(pid, "maps").split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 5 || !fields[1].startsWith('r') || fields.value(5) == "[vvar]")
-            continue;
-        const QList<QByteArray> range = fields[0].split('-');
-        const quint64 start = range.value(0).toULongLong(nullptr, 16);
-        const quint64 end = range.value(1).toULongLong(nullptr, 16);
-        // Sanitizer shadow memory is terabytes of nothing.
-        if (end <= start || end - start > (quint64(1) << 30))
-            continue;
-        QByteArray window;
-        for (quint64 at = start; at < end;) {
-            const qsizetype size = qsizetype(qMin<quint64>(end - at, 4 << 20));
-            QByteArray chunk(size, Qt::Uninitialized);
-            const ssize_t n = ::pread(mem, chunk.data(), size_t(size), off_t(at));
-            if (n <= 0)
-                break;
-            scan.readable = true;
-            window = window.right(longest - 1) + chunk.first(n);
-            for (qsizetype i = 0; i < needles.size(); ++i) {
-                for (qsizetype from = 0; (from = window.indexOf(needles[i], from)) >= 0; ++from)
-                    ++scan.hits[i];
-            }
-            at += quint64(n);
-        }
-    }
-    ::close(mem);
-    return scan;
-}
-#endif
-
 } // namespace
 
 class TestCli final : public QObject
@@ -301,7 +104,7 @@ private slots:
     void helpAndVersion();
 #ifdef Q_OS_UNIX
     // POSIX only: shells that make raw bytes, arguments longer than a Windows command line
-    // can be, terminals, signals, descriptors and /proc.
+    // can be, terminals, signals, descriptors and /proc; defined in the one block at the end.
     void invalidUtf8Arguments_data();
     void invalidUtf8Arguments();
     void textLimits_data();
@@ -787,9 +590,203 @@ void TestCli::helpAndVersion()
     }
 }
 
-// Terminals, signals, descriptors, /proc, and arguments that only a POSIX command line
-// can carry.
+// POSIX only: shells that make raw bytes, arguments longer than a Windows command line can
+// be, terminals, signals, descriptors and /proc. Everything else above runs on Windows too.
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads from a pty master until needle shows up or time runs out.
+QByteArray readPty(int fd, const QByteArray &needle, int timeoutMs = 10000)
+{
+    QByteArray seen;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && !seen.contains(needle)) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, int(qMax<qint64>(1, deadline.remainingTime()))) <= 0)
+            continue;
+        char chunk[512];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        seen.append(chunk, n);
+    }
+    return seen;
+}
+
+struct PtyChild
+{
+    pid_t pid = -1;
+    int master = -1;
+    int slave = -1; // our own handle, so the terminal's mode outlives the child
+};
+
+PtyChild startOnPty(const QStringList &arguments)
+{
+    QList<QByteArray> storage{QFile::encodeName(cliPath)};
+    for (const QString &argument : arguments)
+        storage.append(argument.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    PtyChild child;
+    child.pid = ::forkpty(&child.master, nullptr, nullptr, nullptr);
+    if (child.pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (child.pid > 0)
+        child.slave = ::open(::ptsname(child.master), O_RDWR | O_NOCTTY);
+    return child;
+}
+
+bool echoOn(int fd)
+{
+    termios mode{};
+    return ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ECHO) != 0;
+}
+
+int waitStatus(pid_t pid)
+{
+    int status = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return status;
+        QTest::qWait(10);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+QByteArray procFile(pid_t pid, const char *name)
+{
+    QFile file(u"/proc/%1/%2"_s.arg(pid).arg(QLatin1StringView(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Polls the child's /proc/<pid>/stat and wchan until ready() says so or time runs out.
+template<typename Ready>
+bool waitForState(pid_t pid, Ready ready)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (ready(procFile(pid, "stat"), procFile(pid, "wchan")))
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+// The program with the given descriptors as stdin and stdout (-1: /dev/null).
+pid_t spawnCli(const QStringList &arguments, int input, int output)
+{
+    QList<QByteArray> storage{QFile::encodeName(cliPath)};
+    for (const QString &argument : arguments)
+        storage.append(argument.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const int fds[] = {input, output};
+    for (int target = 0; target < 2; ++target) {
+        if (fds[target] >= 0)
+            posix_spawn_file_actions_adddup2(&actions, fds[target], target);
+        else
+            posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_RDWR, 0);
+    }
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool writeAllTo(int fd, const QByteArray &data)
+{
+    return ::write(fd, data.constData(), size_t(data.size())) == ssize_t(data.size());
+}
+
+// Everything until end of file, less the first skip bytes.
+QByteArray drain(int fd, qsizetype skip)
+{
+    QByteArray all;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) // QProcess's SIGCHLD handler
+            continue;
+        if (n <= 0)
+            break;
+        all.append(chunk, n);
+    }
+    return all.mid(skip);
+}
+
+struct MemoryScan
+{
+    bool readable = false;
+    QList<int> hits; // per needle
+};
+
+// Counts each needle in every readable mapping of the process, as a core image would hold it.
+MemoryScan scanMemory(pid_t pid, const QList<QByteArray> &needles)
+{
+    MemoryScan scan;
+    scan.hits.fill(0, needles.size());
+    const int mem = ::open(qPrintable(u"/proc/%1/mem"_s.arg(pid)), O_RDONLY);
+    if (mem < 0)
+        return scan;
+    qsizetype longest = 0;
+    for (const QByteArray &needle : needles)
+        longest = qMax(longest, needle.size());
+    for (const QByteArray &line : procFile(pid, "maps").split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5 || !fields[1].startsWith('r') || fields.value(5) == "[vvar]")
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        const quint64 start = range.value(0).toULongLong(nullptr, 16);
+        const quint64 end = range.value(1).toULongLong(nullptr, 16);
+        // Sanitizer shadow memory is terabytes of nothing.
+        if (end <= start || end - start > (quint64(1) << 30))
+            continue;
+        QByteArray window;
+        for (quint64 at = start; at < end;) {
+            const qsizetype size = qsizetype(qMin<quint64>(end - at, 4 << 20));
+            QByteArray chunk(size, Qt::Uninitialized);
+            const ssize_t n = ::pread(mem, chunk.data(), size_t(size), off_t(at));
+            if (n <= 0)
+                break;
+            scan.readable = true;
+            window = window.right(longest - 1) + chunk.first(n);
+            for (qsizetype i = 0; i < needles.size(); ++i) {
+                for (qsizetype from = 0; (from = window.indexOf(needles[i], from)) >= 0; ++from)
+                    ++scan.hits[i];
+            }
+            at += quint64(n);
+        }
+    }
+    ::close(mem);
+    return scan;
+}
+} // namespace
+
 void TestCli::terminalPromptHidesKeyword()
 {
     const QStringList common{u"-r"_s, u"--date"_s, u"2024-05-06"_s};
