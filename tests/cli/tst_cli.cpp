@@ -988,9 +988,10 @@ void TestCli::coreDumpsOffWhileWaiting()
     ::close(keywordPipe[0]);
     QVERIFY(pid > 0);
 
-    // Asleep means blocked on the keyword: nothing else in it waits.
-    const bool waiting = waitForState(
-        pid, [](const QByteArray &stat, const QByteArray &) { return stat.contains(") S "); });
+    // Blocked in the read of the keyword (anon_pipe_read on newer kernels).
+    const bool waiting = waitForState(pid, [](const QByteArray &, const QByteArray &wchan) {
+        return wchan.endsWith("pipe_read");
+    });
     QList<QByteArray> limit;
     for (const QByteArray &line : procFile(pid, "limits").split('\n')) {
         if (line.startsWith("Max core file size"))
