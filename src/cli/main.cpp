@@ -7,7 +7,7 @@
 #include "cli/secrettext.h"
 #include "generator/generator.h"
 #include "generator/randomsource.h"
-#include "generator/symbols.h"
+#include "generator/version.h"
 
 #include <QCoreApplication>
 
