@@ -12,11 +12,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-tools-dev
                 qt6-tools-dev-tools qt6-l10n-tools libgl-dev)
-# fonts-liberation answers the forms' "Arial" with a font of the same metrics.
-run_packages=(fonts-dejavu-core fonts-liberation)
+# fonts-liberation answers the forms' "Arial" with a font of the same metrics, fonts-wine gives
+# their Tahoma.
+run_packages=(fonts-dejavu-core fonts-liberation fonts-wine)
 test_packages=(xvfb xauth xdotool xclip x11-utils openbox imagemagick python3
                binutils-mingw-w64-x86-64 desktop-file-utils appstream man-db dpkg-dev file
-               clang-format)
+               clang-format copyq at-spi2-core python3-pyatspi dbus-x11 qt6ct)
 
 install_missing() {
     local missing=() pkg

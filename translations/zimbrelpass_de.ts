@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Repeat</source>
-        <translation>Berechnet</translation>
+        <translation>Wiederholbar</translation>
     </message>
     <message>
         <source>&amp;Generate</source>
@@ -146,6 +146,22 @@
         <source>No special symbols are left after the exclusions.</source>
         <translation>Nach den Ausschlüssen bleiben keine Sonderzeichen übrig.</translation>
     </message>
+    <message>
+        <source>Copy password</source>
+        <translation>Passwort kopieren</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Password strength</source>
+        <translation>Passwortstärke</translation>
+    </message>
+    <message>
+        <source>New password</source>
+        <translation>Neues Passwort</translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>
@@ -203,6 +219,10 @@
     <message>
         <source>Click for copy password to clipboard</source>
         <translation>Klicken, um das Passwort in die Zwischenablage zu kopieren</translation>
+    </message>
+    <message>
+        <source>Passwords</source>
+        <translation>Passwörter</translation>
     </message>
 </context>
 <context>

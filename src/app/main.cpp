@@ -4,14 +4,19 @@
 #include "dialogs/zimbrelpass.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QTranslator>
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The letter on every window: the list, About and progress dialogs have no icon of their own.
+    QApplication::setWindowIcon(QIcon(u":/images/images/zimbrel_pass1_s.png"_s));
     const QString localeName = QLocale::system().name();
     QTranslator translator;
     // A missing catalogue is not an error: the texts stay in English.

@@ -2,6 +2,7 @@
 // The rows are the only copy of the batch; both copy actions read the texts back from them.
 #include "passwordlistdialog.h"
 
+#include "dialogs/formfonts.h"
 #include "dialogs/secretclipboard.h"
 
 #include <QApplication>
@@ -64,7 +65,9 @@ int widestTextWidth(const QList<QString> &texts, const QFont &font)
 PasswordListDialog::PasswordListDialog(const QList<QString> &passwords, QWidget *parent)
     : QDialog(parent)
 {
+    useFormFont(this);
     setupUi(this);
+    lstPasswords->setAccessibleName(tr("Passwords"));
     clipboard = QApplication::clipboard();
     connect(lstPasswords, &QListWidget::itemClicked, this,
             &PasswordListDialog::slotCopyToClipboard);

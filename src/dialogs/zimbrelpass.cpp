@@ -4,6 +4,7 @@
 
 #include "dialogs/aboutdialog.h"
 #include "dialogs/batchrunner.h"
+#include "dialogs/formfonts.h"
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/secretclipboard.h"
 #include "generator/generator.h"
@@ -12,14 +13,81 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// In Repeat mode the date is part of the secret, so its year is never shortened to two digits.
+// The neutral locale gets ISO 8601, which no reader takes for another order.
+QString fourDigitYearFormat(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return u"yyyy-MM-dd"_s;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(u"yyyy"_s))
+        format.replace(u"yy"_s, u"yyyy"_s);
+    return format;
+}
+
+double luminance(const QColor &color)
+{
+    const auto channel = [](float value) {
+        return value <= 0.04045f ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
+           + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The form's coloured words were chosen for a light window. On a dark one, each colour is
+// lightened just enough to be read: 4.5:1, or 3:1 where it is disabled.
+void keepReadableOnDark(QWidget *label)
+{
+    QPalette palette = label->palette();
+    bool changed = false;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor window = palette.color(group, QPalette::Window);
+        if (window.lightness() >= 128)
+            continue;
+        const double needed = group == QPalette::Disabled ? 3.0 : 4.5;
+        const QColor text = palette.color(group, QPalette::WindowText);
+        QColor readable = text;
+        for (int step = 1; step <= 20 && contrast(readable, window) < needed; ++step) {
+            const double white = step / 20.0;
+            readable = QColor::fromRgbF(text.redF() + (1 - text.redF()) * white,
+                                        text.greenF() + (1 - text.greenF()) * white,
+                                        text.blueF() + (1 - text.blueF()) * white);
+        }
+        if (readable != text) {
+            palette.setColor(group, QPalette::WindowText, readable);
+            changed = true;
+        }
+    }
+    if (changed)
+        label->setPalette(palette);
+}
+
+} // namespace
 
 ZimbrelPass::ZimbrelPass(QWidget *parent)
     : QDialog(parent)
 {
+    useFormFont(this);
     setupUi(this);
+    dtEdit->setDisplayFormat(fourDigitYearFormat(dtEdit->locale()));
     dtEdit->setDate(QDate::currentDate());
     clipboard = QApplication::clipboard();
 
@@ -42,6 +110,16 @@ ZimbrelPass::ZimbrelPass(QWidget *parent)
         tr("Generate repeatable password, which depend from selected date and keyword"));
     sboxLength->setToolTip(tr("Length of password"));
     sboxNum->setToolTip(tr("How many passwords will be generated"));
+    // What a screen reader says for the controls that show no text of their own; the others
+    // are named by their texts or by their buddy labels.
+    btnCopy->setAccessibleName(tr("Copy password"));
+    btnAbout->setAccessibleName(tr("About"));
+    sldQuality->setAccessibleName(tr("Password strength"));
+    txtNewPass->setAccessibleName(tr("New password"));
+    // Qt would name a group inside another group after the outer one's title.
+    grpLetters->setAccessibleName(grpLetters->title());
+    keepReadableOnDark(labWeak);
+    keepReadableOnDark(labStrong);
 
     connect(txtNewPass, &QLineEdit::textChanged, this, &ZimbrelPass::slotControlCopy);
     connect(btnCopy, &QPushButton::clicked, this, &ZimbrelPass::slotCopyToClipboard);

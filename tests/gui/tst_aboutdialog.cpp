@@ -96,10 +96,12 @@ void TestAboutDialog::widgets_data()
               QTest::newRow(qPrintable(name)) << name << cls << parent << geometry;
           };
     row(u"btnClose"_s, u"QPushButton"_s, dialog, QRect(140, 150, 71, 24));
-    row(u"labZimbrelPassword"_s, u"QLabel"_s, dialog, QRect(170, 15, 151, 32));
+    // The title and the text block reach the right edge so that "imbrel passwords" and both
+    // addresses are whole in Arial's metrics.
+    row(u"labZimbrelPassword"_s, u"QLabel"_s, dialog, QRect(170, 15, 170, 32));
     row(u"labQuorvan"_s, u"QLabel"_s, dialog, QRect(5, 20, 130, 134));
     row(u"labZimbrel"_s, u"QLabel"_s, dialog, QRect(140, 10, 30, 30));
-    row(u"widget"_s, u"QWidget"_s, dialog, QRect(141, 51, 192, 85));
+    row(u"widget"_s, u"QWidget"_s, dialog, QRect(141, 51, 199, 85));
     row(u"labVersion"_s, u"QLabel"_s, box);
     row(u"labVersionContent"_s, u"QLabel"_s, box);
     row(u"labCoder"_s, u"QLabel"_s, box);
@@ -198,7 +200,7 @@ void TestAboutDialog::captionSizing()
 void TestAboutDialog::fonts_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("family"); // empty: the default family
+    QTest::addColumn<QString>("family"); // empty: the dialog's own family
     QTest::addColumn<int>("pointSize");
     QTest::addColumn<bool>("bold");
 
@@ -224,10 +226,7 @@ void TestAboutDialog::fonts()
     QCOMPARE(font.pointSize(), pointSize);
     QCOMPARE(font.bold(), bold);
     QVERIFY(!font.underline());
-    const bool ownFamily = font.resolveMask() & QFont::FamiliesResolved;
-    QCOMPARE(ownFamily, !family.isEmpty());
-    if (!family.isEmpty())
-        QCOMPARE(font.families(), QStringList{family});
+    QCOMPARE(font.families(), family.isEmpty() ? dialog.font().families() : QStringList{family});
 }
 
 void TestAboutDialog::palettes()
@@ -245,6 +244,13 @@ void TestAboutDialog::palettes()
         QCOMPARE(dialog.btnClose->palette().brush(group, QPalette::Button).color(), button);
         QCOMPARE(dialog.labZimbrelPassword->palette().color(group, QPalette::WindowText),
                  group == QPalette::Disabled ? QColor(106, 104, 100) : amber);
+        // The texts are fixed with the white background, whatever the desktop's theme.
+        const QColor text = group == QPalette::Disabled ? QColor(106, 104, 100) : QColor(0, 0, 0);
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            QCOMPARE(dialog.palette().color(group, role), text);
+        QCOMPARE(dialog.btnClose->palette().color(group, QPalette::ButtonText), text);
+        QCOMPARE(dialog.palette().color(group, QPalette::Link), QColor(0, 0, 255));
+        QCOMPARE(dialog.palette().color(group, QPalette::LinkVisited), QColor(255, 0, 255));
     }
 
     // The background really is white, disabled or not.

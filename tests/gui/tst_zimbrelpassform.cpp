@@ -319,6 +319,9 @@ private slots:
                                    << QColor(85, 0, 255) << QColor(106, 104, 100);
         QTest::newRow("txtNewPass") << u"txtNewPass"_s << int(QPalette::Base)
                                     << QColor(229, 229, 229) << QColor(212, 208, 200);
+        // Its text is fixed with its background, so a dark theme's white text can't land on it.
+        QTest::newRow("txtNewPass text")
+            << u"txtNewPass"_s << int(QPalette::Text) << QColor(0, 0, 0) << QColor(106, 104, 100);
     }
     void palettes()
     {
@@ -333,9 +336,12 @@ private slots:
             QCOMPARE(brush.style(), Qt::SolidPattern);
             QCOMPARE(brush.color(), group == QPalette::Disabled ? disabled : active);
         }
-        // Only that one role is the widget's own.
+        // Only the roles of the table are the widget's own.
+        const QList<int> own = widget == u"txtNewPass"_s
+                                   ? QList<int>{QPalette::Base, QPalette::Text}
+                                   : QList<int>{QPalette::WindowText};
         for (int other = 0; other < QPalette::NColorRoles; ++other) {
-            if (other == role)
+            if (own.contains(other))
                 continue;
             for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
                 QVERIFY(!p.isBrushSet(group, QPalette::ColorRole(other)));

@@ -1,0 +1,102 @@
+// Zimbrel Passwords: the three dialogs as the look tests build them, in a given locale.
+// English or German texts from the real catalogue, compiled by lrelease into a temporary folder.
+#pragma once
+
+#include "dialogs/aboutdialog.h"
+#include "dialogs/formfonts.h"
+#include "dialogs/passwordlistdialog.h"
+#include "dialogs/zimbrelpass.h"
+#include "generator/symbols.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <memory>
+
+namespace look {
+
+using namespace Qt::StringLiterals;
+
+enum class Dialog { Main, List, About };
+
+inline QString dialogName(Dialog dialog)
+{
+    switch (dialog) {
+    case Dialog::Main:
+        return u"main"_s;
+    case Dialog::List:
+        return u"list"_s;
+    case Dialog::About:
+        return u"about"_s;
+    }
+    return {};
+}
+
+// Builds the German catalogue once; false when lrelease fails.
+inline bool buildGermanCatalogue(QTemporaryDir &dir, QTranslator &translator)
+{
+    const QString qm = dir.filePath(u"zimbrelpass_de.qm"_s);
+    QProcess lrelease;
+    lrelease.start(QStringLiteral(LRELEASE_PATH),
+                   {u"-silent"_s, QStringLiteral(GERMAN_TS), u"-qm"_s, qm});
+    return lrelease.waitForFinished(30000) && lrelease.exitCode() == 0 && translator.load(qm);
+}
+
+// The widest password of the starting options (8 symbols from both cases and digits, less the
+// default exclusions): the text the result field and the list must show whole.
+inline QString widestDefaultPassword(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    QChar widest;
+    for (const QString &kind : {lowerCaseSymbols, upperCaseSymbols, numericSymbols}) {
+        for (const QChar ch : kind) {
+            if (!u"0O1l|qg"_s.contains(ch)
+                && (widest.isNull()
+                    || metrics.horizontalAdvance(ch) > metrics.horizontalAdvance(widest)))
+                widest = ch;
+        }
+    }
+    return QString(8, widest);
+}
+
+// The dialog in the given locale ("C", "en_US", "en_GB", "de_DE"), shown, with its texts
+// translated when the locale is German.
+inline std::unique_ptr<QDialog> build(Dialog dialog, const QString &locale, QTranslator &german)
+{
+    QLocale::setDefault(QLocale(locale));
+    const bool translate = locale.startsWith(u"de"_s);
+    if (translate)
+        QCoreApplication::installTranslator(&german);
+    std::unique_ptr<QDialog> result;
+    switch (dialog) {
+    case Dialog::Main: {
+        auto main = std::make_unique<ZimbrelPass>();
+        main->txtNewPass->setText(widestDefaultPassword(main->txtNewPass->font()));
+        result = std::move(main);
+        break;
+    }
+    case Dialog::List: {
+        QWidget probe;
+        useFormFont(&probe);
+        const QString widest = widestDefaultPassword(probe.font());
+        result = std::make_unique<PasswordListDialog>(QList<QString>(5, widest));
+        break;
+    }
+    case Dialog::About: {
+        auto about = std::make_unique<AboutDialog>();
+        about->setVersion(versionString);
+        result = std::move(about);
+        break;
+    }
+    }
+    if (translate)
+        QCoreApplication::removeTranslator(&german);
+    result->show();
+    QCoreApplication::processEvents();
+    return result;
+}
+
+} // namespace look
