@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: the real zimbrelpass.exe from the unpacked portable zip, under Wine and Xvfb,
 # driven with xdotool and read with xclip, as a Windows user would use it.
-# usage: e2e_wine.sh ZIP LINUX-CLI ABOUT-REFERENCE.EXE OUT-DIR WINE-DIR DLL-DIR...
+# usage: e2e_wine.sh ZIP LINUX-CLI ABOUT-REFERENCE.EXE FONTPROBE.EXE OUT-DIR WINE-DIR DLL-DIR...
 set -euo pipefail
 
-zip=$1 cli=$2 reference=$3 out=$4 winedir=$5
-shift 5
+zip=$1 cli=$2 reference=$3 fontprobe=$4 out=$5 winedir=$6
+shift 6
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../e2e/xsession.sh
 . "$here/../e2e/xsession.sh"
@@ -25,6 +25,15 @@ zw_prefix "$winedir"
 xs_on_exit 'wineserver -k 2>/dev/null || true'
 xs_start_x "$out/xvfb.log"
 xs_start_wm "$out/openbox.log"
+dllpath=$(IFS=';'; for d in "$@"; do printf '%s;' "$(zw_winpath "$d")"; done)
+
+# The screenshots show what a Windows user sees only with fonts of Windows' metrics: Tahoma for
+# the dialogs, and for Arial (the About title) a font of its metrics, not a serif substitute.
+WINEPATH=$dllpath wine "$fontprobe" | tr -d '\r' >"$out/fonts.txt" || fail "the font probe failed"
+cat "$out/fonts.txt"
+grep -qx 'default=Tahoma' "$out/fonts.txt" || fail "the dialogs' default font is not Tahoma"
+grep -qx 'Tahoma=Tahoma' "$out/fonts.txt" || fail "Tahoma is not installed in the prefix"
+grep -qxE 'Arial=(Arial|Liberation Sans)' "$out/fonts.txt" || fail "Arial has no metric match"
 
 # The program in its own folder, as from Explorer: the catalogue lies beside it.
 launch() { # log locale
@@ -83,9 +92,8 @@ read -r _ _ w h <<<"$(xs_geometry "$about")"
 [ "${w}x$h" = 340x180 ] || fail "About window is ${w}x$h, not 340x180"
 shot "$about" about_dialog
 import -window "$about" "$out/about_window.png"
-refpath=$(IFS=';'; for d in "$@"; do printf '%s;' "$(zw_winpath "$d")"; done)
 for version in 1.1.2 1.0; do
-    WINEPATH=$refpath wine "$reference" "$version" "$(zw_winpath "$out")\\ref_$version.png" \
+    WINEPATH=$dllpath wine "$reference" "$version" "$(zw_winpath "$out")\\ref_$version.png" \
         >>"$out/reference.log" 2>&1 || fail "the reference rendering failed"
 done
 row=150x18+211+51 # right of the caption, the version's row
