@@ -1,8 +1,11 @@
-// Zimbrel Passwords benchmark: time per password of the generator core, with either source.
-// Two floors measured in the same run (fair 16-symbol passwords with no generator at all, from
-// getrandom and from Qt's system source) put the figures in proportion.
+// Zimbrel Passwords benchmark: time per password of the generator core, with either source
+// (CrtRandom gets every draw of the procedure, the system's source only the deciding ones),
+// and the seeded shuffle's kernels. Two floors measured in the same run (fair 16-symbol passwords
+// with no generator at all, from getrandom and from Qt's system source) put the figures in
+// proportion.
 #include "generator/generator.h"
 #include "generator/randomsource.h"
+#include "generator/shuffle.h"
 
 #include <QRandomGenerator>
 
@@ -17,29 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Options everyKind16()
-{
-    Options options;
-    options.special = true;
-    options.length = 16;
-    options.exclusions.clear();
-    return options;
-}
-
-Options length999()
-{
-    Options options;
-    options.length = 999;
-    return options;
-}
-
-Options pattern()
-{
-    Options options;
-    options.pattern = u"aa11AA@1a"_s;
-    return options;
-}
-
 template<typename Source>
 void generatePasswords(benchmark::State &state, const Options &options)
 {
@@ -50,6 +30,28 @@ void generatePasswords(benchmark::State &state, const Options &options)
         if constexpr (std::is_same_v<Source, CrtRandom>)
             random.srand(seed++); // as the seeded command line does for every password
         benchmark::DoNotOptimize(generator.generate());
+    }
+}
+
+// One shuffle of 90 symbols, with its draws made beforehand, by the kernel given.
+void shuffleKernel(benchmark::State &state, Shuffle::Kernel kernel)
+{
+    if (!Shuffle::runs(kernel)) {
+        state.SkipWithError("kernel not available here");
+        return;
+    }
+    constexpr qsizetype size = 90;
+    std::array<char16_t, size> from;
+    for (qsizetype k = 0; k < size; ++k)
+        from[std::size_t(k)] = char16_t(u'!' + k);
+    std::array<char16_t, size> out;
+    CrtRandom random(1);
+    Shuffle::Draws draws;
+    Shuffle::draw(size, draws, random);
+    for (auto _ : state) {
+        Shuffle::permute(from.data(), size, draws.data(), out.data(), kernel);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
     }
 }
 
@@ -136,10 +138,11 @@ private:
 
 int main(int argc, char **argv)
 {
-    const std::pair<const char *, Options> cases[] = {{"defaults", Options()},
-                                                      {"every_kind_16", everyKind16()},
-                                                      {"length_999", length999()},
-                                                      {"pattern_aa11AA@1a", pattern()}};
+    const std::pair<const char *, Options> cases[]
+        = {{"defaults", Options{}},
+           {"every_kind_16", Options{.special = true, .length = 16, .exclusions = {}}},
+           {"length_999", Options{.length = 999}},
+           {"pattern_aa11AA@1a", Options{.pattern = u"aa11AA@1a"_s}}};
     for (const auto &[name, options] : cases) {
         benchmark::RegisterBenchmark((std::string(name) + "/crt").c_str(),
                                      generatePasswords<CrtRandom>, options)
@@ -148,6 +151,10 @@ int main(int argc, char **argv)
                                      generatePasswords<SystemRandom>, options)
             ->Unit(benchmark::kNanosecond);
     }
+    benchmark::RegisterBenchmark("shuffle_90/positions", shuffleKernel, Shuffle::Kernel::Positions)
+        ->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("shuffle_90/bits", shuffleKernel, Shuffle::Kernel::Bits)
+        ->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("floor/getrandom", floorPasswords<decltype(&fillFromGetrandom)>,
                                  &fillFromGetrandom)
         ->Unit(benchmark::kNanosecond);

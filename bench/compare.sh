@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: zimbrelpass-cli side by side with pwgen, keepassxc-cli, a plain Qt Core
 # program and the floor. On demand only, never in CI:  bash bench/compare.sh [build-dir]
+# BASE_CLI=/path/to/an/earlier/zimbrelpass-cli adds its --seed run beside this one's.
 #
 # Wall time: hyperfine, in ROUNDS rounds that take turns, median over every run.
 # Instructions: callgrind, which stays steady on a noisy machine. Bulk counts are per password
@@ -15,6 +16,7 @@ single_runs=${SINGLE_RUNS:-20}
 bulk=${BULK:-1000000}
 cg_count=${CG_COUNT:-20000}
 big=${BIG:-10000000}     # the memory check
+base_cli=${BASE_CLI:-}
 
 as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"
@@ -54,6 +56,8 @@ bulk_cmds=(
     "bare Qt Core|$bareqt @N@"
     "pwgen|$pwgen -s -cny 16 @N@"
 )
+seed_cmds=("zimbrelpass-cli --seed|$cli --seed 1 -n @N@")
+[ -z "$base_cli" ] || seed_cmds+=("baseline --seed|$base_cli --seed 1 -n @N@")
 single_cmds=(
     "pwgen|$pwgen -s -cny 16 1"
     "bare Qt Core|$bareqt 1"
@@ -99,7 +103,9 @@ echo "Timing (about ten minutes, most of it pwgen)..." >&2
 : >"$work/instructions"
 timeit bulk "$bulk" "$bulk_runs" 0 "${bulk_cmds[@]}"
 timeit single 1 "$single_runs" 3 "${single_cmds[@]}"
+timeit seed "$bulk" "$bulk_runs" 1 "${seed_cmds[@]}"
 count_instructions bulk per-password "${bulk_cmds[@]}"
+count_instructions seed per-password "${seed_cmds[@]}"
 count_instructions single whole "${single_cmds[@]}"
 
 rss() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
@@ -123,18 +129,19 @@ def table(group, base, title, unit):
     med = {name: statistics.median(t) * 1000 for name, t in times[group].items()}
     runs = min(len(t) for t in times[group].values())
     print(f"{title} (median of {runs} runs; instructions: {unit})")
-    print(f"  {'program':<17}{'median ms':>11}{'x ' + base:>16}{'instructions':>15}{'x ' + base:>16}")
+    print(f"  {'program':<24}{'median ms':>11}{'x ' + base[:14]:>17}{'instructions':>15}"
+          f"{'x ' + base[:14]:>17}")
     for name, m in med.items():
         i = instr[group][name]
-        print(f"  {name:<17}{m:>11.2f}{m / med[base]:>16.2f}{i:>15,}{i / instr[group][base]:>16.2f}")
+        print(f"  {name:<24}{m:>11.2f}{m / med[base]:>17.2f}{i:>15,}{i / instr[group][base]:>17.2f}")
     return med, instr[group]
 
 print()
 med, ins = table("bulk", "floor", f"Bulk: {int(bulk):,} passwords of 16 symbols",
                  f"per password, from {int(cg):,} and {2 * int(cg):,}")
 cli = med["zimbrelpass-cli"]
-print(f"  goal zimbrelpass-cli <= 8x floor: {cli / med['floor']:.2f}x "
-      f"({'met' if cli <= 8 * med['floor'] else 'NOT met'}); "
+print(f"  goal zimbrelpass-cli <= 1.5x floor (aim 1.2x): {cli / med['floor']:.2f}x "
+      f"({'met' if cli <= 1.5 * med['floor'] else 'NOT met'}); "
       f"pwgen / zimbrelpass-cli = {med['pwgen'] / cli:.1f} (goal > 15: "
       f"{'met' if med['pwgen'] > 15 * cli else 'NOT met'})")
 print()
@@ -145,6 +152,15 @@ print(f"  goal zimbrelpass-cli <= 1.3x bare Qt Core: {cli / med['bare Qt Core']:
       f"keepassxc-cli / zimbrelpass-cli = {med['keepassxc-cli'] / cli:.1f} (goal >= 5: "
       f"{'met' if med['keepassxc-cli'] >= 5 * cli else 'NOT met'})")
 print()
+med, ins = table("seed", "zimbrelpass-cli --seed", f"Seeded: {int(bulk):,} passwords, defaults",
+                 f"per password, from {int(cg):,} and {2 * int(cg):,}")
+if "baseline --seed" in med:
+    ratio = med["zimbrelpass-cli --seed"] / med["baseline --seed"]
+    print(f"  goal zimbrelpass-cli --seed <= 1.5x the baseline: {ratio:.2f}x "
+          f"({'met' if ratio <= 1.5 else 'NOT met'})")
+print()
+growth = int(rss_big) - int(rss_small)
 print(f"Memory: zimbrelpass-cli max RSS {int(rss_small):,} KiB for 1,000 passwords, "
-      f"{int(rss_big):,} KiB for {int(big):,}")
+      f"{int(rss_big):,} KiB for {int(big):,}: {growth:+,} KiB "
+      f"(goal flat, within 1 MiB: {'met' if growth <= 1024 else 'NOT met'})")
 PY

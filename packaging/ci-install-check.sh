@@ -8,7 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-${ZIMBREL_BUILD_DIR:-$here/build}}" && pwd)
 arch=$(dpkg --print-architecture)
-deb=zimbrelpass_1.1.2_$arch.deb
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+deb=zimbrelpass_${version}_$arch.deb
 desktop=/usr/share/applications/zimbrelpass.desktop
 out=$build/deb
 passed=0

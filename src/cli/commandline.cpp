@@ -92,9 +92,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption noDigits(u"no-digits"_s, u"Use no digits."_s);
     const QCommandLineOption special({u"s"_s, u"special"_s}, u"Use special symbols."_s);
     const QCommandLineOption noSpecial(u"no-special"_s, u"Use no special symbols (default)."_s);
-    const QCommandLineOption exclude({u"x"_s, u"exclude"_s},
-                                     u"Symbols to leave out; may be empty (default \"0O1l|qg\")."_s,
-                                     u"TEXT"_s);
+    const QCommandLineOption exclude(
+        {u"x"_s, u"exclude"_s},
+        u"Symbols to leave out; may be empty (default \"%1\")."_s.arg(defaultExclusions),
+        u"TEXT"_s);
     const QCommandLineOption pattern(
         {u"p"_s, u"pattern"_s},
         u"Pattern, one symbol per character: a lower case, A upper case, 1 digit, @ special;"

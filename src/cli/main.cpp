@@ -5,7 +5,7 @@
 #include "cli/passwordwriter.h"
 #include "generator/generator.h"
 #include "generator/randomsource.h"
-#include "generator/symbols.h"
+#include "generator/version.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>

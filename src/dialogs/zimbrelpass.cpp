@@ -9,6 +9,7 @@
 #include "dialogs/secretclipboard.h"
 #include "generator/generator.h"
 #include "generator/symbols.h"
+#include "generator/version.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -95,7 +96,7 @@ ZimbrelPass::ZimbrelPass(QWidget *parent)
     strUpperCase = upperCaseSymbols;
     strNumeric = numericSymbols;
     strSpecial = specialSymbols;
-    strExcludeSymbols = u"0O1l|qg"_s;
+    strExcludeSymbols = defaultExclusions.toString();
 
     txtPassPattern->setWhatsThis(
         tr("Pattern for password. Syntax:<br><b>a</b> - lower case letter;<br><b>A</b> - uppper "
@@ -260,12 +261,6 @@ bool ZimbrelPass::acceptOptions(const Options &options)
     const Refusal refusal = checkOptions(options);
     if (refusal == Refusal::None)
         return true;
-    if (refusal == Refusal::NoKind) {
-        // Shown as it stands, never looked up in a catalogue.
-        QMessageBox::critical(this, u"Error"_s, u"Symbol pattern is empty!"_s);
-    } else {
-        QMessageBox::critical(this, u"Error"_s,
-                              QCoreApplication::translate("ZimbrelPass", refusalText(refusal)));
-    }
+    QMessageBox::critical(this, u"Error"_s, refusalMessage(refusal));
     return false;
 }

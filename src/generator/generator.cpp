@@ -1,29 +1,36 @@
 // Zimbrel Passwords: option-driven and pattern-driven password generation.
-// Generation works on stack buffers and the password's own storage, so a bulk run allocates
-// little more than the passwords it returns.
+//
+// A seeded source (Repeat mode, --seed) gets every draw of the procedure in its order: the
+// shuffles of the pool, one draw per symbol, and the guarantee step. The system's source gets
+// only the draws that decide the password, with the same law:
+//   The pool is a permutation drawn independently of the symbol draws, and a uniform position
+//   in any fixed arrangement of the pool is a uniform symbol of it. So, whatever the
+//   permutation, the drawn symbols are independent and uniform over the chosen symbols: the
+//   pool's order changes neither which passwords come out nor how often. The guarantee step
+//   reads only the password, its counts and the effective classes, and its pick is uniform
+//   over a class. In a pattern, a uniform position of a fresh uniform shuffle of a class is a
+//   uniform symbol of the class, independent of the other positions.
+// Drawing each symbol straight from the unshuffled classes therefore keeps the law exactly.
 #include "generator.h"
 
 #include "generator/randomsource.h"
+#include "generator/shuffle.h"
 #include "generator/symbols.h"
 
+#include <QCoreApplication>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
-enum Kind : int { LowerKind, UpperKind, DigitKind, SpecialKind };
+enum Kind : int { LowerKind, UpperKind, DigitKind, SpecialKind, KindCount };
 
 // Room for the largest pool of the full classes; only hand-filled classes spill to the heap.
 using SymbolBuffer = QVarLengthArray<char16_t, 128>;
 
-Kind propertyKind(QChar c)
+Q_NEVER_INLINE Kind propertyKind(QChar c)
 {
     if (c.isLetter())
         return c.category() == QChar::Letter_Lowercase ? LowerKind : UpperKind;
@@ -50,191 +57,65 @@ constexpr std::array<quint8, 128> asciiKinds = [] {
     return kinds;
 }();
 
-Kind kindOf(char16_t c)
+inline Kind kindOf(char16_t c)
 {
-    return c < asciiKinds.size() ? Kind(asciiKinds[c]) : propertyKind(QChar(c));
+    if (Q_LIKELY(c < asciiKinds.size()))
+        return Kind(asciiKinds[c]);
+    return propertyKind(QChar(c));
 }
 
-quint32 drawBelow(qsizetype n, RandomSource &random)
+// The kind a pattern character asks for, by its exact value.
+Kind patternKind(QChar c)
 {
-    return random.bounded(quint32(n));
-}
-
-// A shuffle works on the positions of the symbols, one byte each, rather than on the symbols:
-// the moves below then shift half as many bytes. Longer strings, which only hand-made classes
-// give, take the same steps on the symbols themselves.
-constexpr qsizetype maxBytePositions = 256;
-constexpr qsizetype blockBytes = 16;
-
-// Room for n positions plus what removeAt() may touch past them.
-constexpr qsizetype shuffleRoom(qsizetype n)
-{
-    return 2 * n + blockBytes;
-}
-
-constexpr std::array<quint8, shuffleRoom(maxBytePositions)> identityPositions = [] {
-    std::array<quint8, shuffleRoom(maxBytePositions)> positions{};
-    for (std::size_t k = 0; k < positions.size(); ++k)
-        positions[k] = quint8(k);
-    return positions;
-}();
-
-// The bounds of a shuffle of n symbols, n, n - 1, ..., 1, are the last n of these.
-constexpr std::array<quint32, maxBytePositions> descendingBounds = [] {
-    std::array<quint32, maxBytePositions> bounds{};
-    for (std::size_t k = 0; k < bounds.size(); ++k)
-        bounds[k] = quint32(bounds.size() - k);
-    return bounds;
-}();
-
-// The draws of a shuffle of n symbols, all at once.
-using ShuffleDraws = QVarLengthArray<quint32, maxBytePositions>;
-void drawShuffle(qsizetype n, ShuffleDraws &draws, RandomSource &random)
-{
-    draws.resize(n);
-    if (n <= maxBytePositions) {
-        random.boundedMany(descendingBounds.data() + maxBytePositions - n, draws.data(), n);
-        return;
-    }
-    QVarLengthArray<quint32, 1> bounds(n);
-    for (qsizetype k = 0; k < n; ++k)
-        bounds[k] = quint32(n - k);
-    random.boundedMany(bounds.data(), draws.data(), n);
-}
-
-// Removes rest[i] from rest[0, n) and keeps the order of the others. A call to memmove per
-// draw costs more than the draw itself, and so does a loop whose length depends on i, which
-// the processor cannot predict. So the tail moves down in blocks, as many as the longest
-// tail (i = 0) needs; past n this moves spare elements, which the buffer holds.
-template<typename T>
-inline void removeAt(T *rest, qsizetype i, qsizetype n)
-{
-    constexpr qsizetype blockSize = blockBytes / qsizetype(sizeof(T));
-    T *p = rest + i;
-    for (qsizetype left = n - 1; left > 0; left -= blockSize, p += blockSize) {
-        T block[blockSize];
-        std::memcpy(block, p + 1, sizeof block);
-        std::memcpy(p, block, sizeof block);
+    switch (c.unicode()) {
+    case u'@':
+        return SpecialKind;
+    case u'A':
+        return UpperKind;
+    case u'1':
+        return DigitKind;
+    default:
+        return LowerKind;
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Up to 128 symbols, the ones left can be bits of two words, and the r-th one left the r-th
-// set bit, which PDEP finds in one step: 1 << r deposited onto the word. Nothing then moves,
-// whereas each removeAt() makes the next step's loads wait for its overlapping stores. The
-// baseline x86-64 lacks BMI2, so only this function is built for it, and chosen at run time;
-// elsewhere removeAt() stays, as a select without PDEP measured slower than it.
-constexpr qsizetype maxBitPositions = 128;
-
-constexpr quint64 lowBits(qsizetype n)
+// The kinds option-driven generation draws from and puts in; lower and upper case count as
+// two kinds only when both cases are chosen.
+std::array<bool, KindCount> chosenKinds(const Options &options)
 {
-    return n <= 0 ? 0 : n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1;
+    const bool lower = options.letters && options.letterCase != LetterCase::Upper;
+    const bool upper = options.letters && options.letterCase != LetterCase::Lower;
+    return {lower, upper, options.digits, options.special};
 }
 
-__attribute__((target("bmi2"))) void shuffleBits(const char16_t *from, qsizetype size,
-                                                 const quint32 *draws, char16_t *out)
+const QString &fullClass(int kind)
 {
-    quint64 low = lowBits(size);
-    quint64 high = lowBits(size - 64);
-    // Counted rather than a popcount of low, which would lengthen the chain from step to step.
-    quint32 inLow = quint32(std::min(size, qsizetype(64)));
-    for (qsizetype k = 0; k < size; ++k) {
-        const bool up = draws[k] >= inLow;
-        const quint64 bit = _pdep_u64(quint64(1) << (draws[k] - (up ? inLow : 0)), up ? high : low);
-        out[k] = from[__builtin_ctzll(bit) + (up ? 64 : 0)];
-        // Without branches: above 64 symbols, which word is hit is a coin toss.
-        low &= ~(up ? 0 : bit);
-        high &= ~(up ? bit : 0);
-        inLow -= up ? 0 : 1;
-    }
+    static const QString *const classes[]
+        = {&lowerCaseSymbols, &upperCaseSymbols, &numericSymbols, &specialSymbols};
+    return *classes[kind];
 }
 
-// Zen 1 and 2 run PDEP as microcode, tens to hundreds of cycles, so they keep removeAt().
-bool selectsBits()
-{
-    static const bool fast = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1")
-               && !__builtin_cpu_is("znver2");
-    }();
-    return fast;
-}
-#endif
-
-// Writes a random permutation of symbols to out: each draw takes one of the symbols left,
-// which keep their order, so the draws mean the same as with QString::remove.
 void shuffleInto(QStringView symbols, char16_t *out, RandomSource &random)
 {
-    const qsizetype size = symbols.size();
-    const char16_t *const from = symbols.utf16();
-    ShuffleDraws draws;
-    drawShuffle(size, draws, random);
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (size <= maxBitPositions && selectsBits()) {
-        shuffleBits(from, size, draws.data(), out);
-        return;
-    }
-#endif
-    if (size <= maxBytePositions) {
-        std::array<quint8, shuffleRoom(maxBytePositions)> rest;
-        std::memcpy(rest.data(), identityPositions.data(), std::size_t(shuffleRoom(size)));
-        for (qsizetype k = 0; k < size; ++k) {
-            const quint32 i = draws[k];
-            out[k] = from[rest[i]];
-            removeAt(rest.data(), i, size - k);
-        }
-        return;
-    }
-    QVarLengthArray<char16_t, 1> rest(shuffleRoom(size));
-    std::copy(from, from + size, rest.data());
-    std::fill(rest.data() + size, rest.data() + rest.size(), u'\0');
-    for (qsizetype k = 0; k < size; ++k) {
-        const quint32 i = draws[k];
-        out[k] = rest[i];
-        removeAt(rest.data(), i, size - k);
-    }
+    Shuffle::Draws draws;
+    Shuffle::draw(symbols.size(), draws, random);
+    Shuffle::permute(reinterpret_cast<const char16_t *>(symbols.data()), symbols.size(),
+                     draws.data(), out);
 }
 
-// The symbol at a random position of a fresh shuffle of symbols: the same draws as
-// shuffleInto followed by a draw of a position, but only the one symbol is worked out.
-// A shuffle step that removes index i shifts every later index up by one, so walking the
-// removals backwards turns the drawn position into an index of symbols itself.
-QChar pickFromShuffle(QStringView symbols, RandomSource &random)
-{
-    const qsizetype size = symbols.size();
-    ShuffleDraws removed;
-    drawShuffle(size, removed, random);
-    const qsizetype position = drawBelow(size, random);
-    quint32 index = removed[position];
-    for (qsizetype k = position - 1; k >= 0; --k)
-        index += index >= removed[k] ? 1 : 0;
-    return symbols[index];
-}
-
-// The first position from start on, wrapping round, that holds a symbol of strongest; -1 if none.
-qsizetype placePosition(QStringView password, QStringView strongest, qsizetype start)
+// The first position from start on, wrapping round, whose symbol passes; -1 if none.
+template<typename Passes>
+qsizetype findFrom(QStringView password, qsizetype start, Passes passes)
 {
     const qsizetype n = password.size();
     qsizetype p = start;
     for (qsizetype k = 0; k < n; ++k) {
-        if (strongest.contains(password[p]))
+        if (passes(password[p]))
             return p;
         if (++p == n)
             p = 0;
     }
     return -1;
-}
-
-void placeInto(QString &password, QStringView symbol, QStringView strongest, RandomSource &random)
-{
-    // The position is drawn even for an empty password, so later draws stay where they were.
-    const qsizetype length = password.size();
-    const qsizetype start = drawBelow(std::max(length, qsizetype(1)), random);
-    if (length == 0 || symbol.isEmpty())
-        return;
-    const qsizetype at = placePosition(password, strongest, start);
-    if (at >= 0)
-        password.replace(at, symbol.size(), symbol.data(), symbol.size());
 }
 
 bool keepsSymbol(QStringView symbols, QStringView exclusions)
@@ -243,42 +124,8 @@ bool keepsSymbol(QStringView symbols, QStringView exclusions)
                        [exclusions](QChar c) { return !exclusions.contains(c); });
 }
 
-// The pool of buildSymbolPool(), into a buffer.
-void fillSymbolPool(const PasswordGenerator &generator, SymbolBuffer &pool, RandomSource &random)
-{
-    const Options &options = generator.options();
-    QStringView lower;
-    QStringView upper;
-    if (options.letters) {
-        switch (options.letterCase) {
-        case LetterCase::Both:
-            lower = generator.strLowerCase;
-            upper = generator.strUpperCase;
-            break;
-        case LetterCase::Lower:
-            lower = generator.strLowerCase;
-            break;
-        case LetterCase::Upper:
-            upper = generator.strUpperCase;
-            break;
-        }
-    }
-    const QStringView digits = options.digits ? QStringView(generator.strNumeric) : QStringView();
-    const QStringView special = options.special ? QStringView(generator.strSpecial) : QStringView();
-
-    SymbolBuffer classes(lower.size() + upper.size() + digits.size() + special.size());
-    char16_t *next = classes.data();
-    // The upper-case letters draw first, although they come after the lower-case ones.
-    shuffleInto(upper, next + lower.size(), random);
-    shuffleInto(lower, next, random);
-    next += lower.size() + upper.size();
-    shuffleInto(digits, next, random);
-    next += digits.size();
-    shuffleInto(special, next, random);
-
-    pool.resize(classes.size());
-    shuffleInto(QStringView(classes.data(), classes.size()), pool.data(), random);
-}
+const Refusal noSymbolLeft[KindCount]
+    = {Refusal::NoLowerCase, Refusal::NoUpperCase, Refusal::NoDigits, Refusal::NoSpecial};
 
 } // namespace
 
@@ -287,43 +134,17 @@ Refusal checkOptions(const Options &options)
     if (!options.letters && !options.digits && !options.special)
         return Refusal::NoKind;
 
-    bool needLower = false;
-    bool needUpper = false;
-    bool needDigits = false;
-    bool needSpecial = false;
+    std::array<bool, KindCount> needed{};
     if (options.pattern.isEmpty()) {
-        needLower = options.letters && options.letterCase != LetterCase::Upper;
-        needUpper = options.letters && options.letterCase != LetterCase::Lower;
-        needDigits = options.digits;
-        needSpecial = options.special;
+        needed = chosenKinds(options);
     } else {
-        for (const QChar c : options.pattern) {
-            switch (c.unicode()) {
-            case u'@':
-                needSpecial = true;
-                break;
-            case u'A':
-                needUpper = true;
-                break;
-            case u'1':
-                needDigits = true;
-                break;
-            default:
-                needLower = true;
-                break;
-            }
-        }
+        for (const QChar c : options.pattern)
+            needed[patternKind(c)] = true;
     }
-
-    const QString &exclusions = options.exclusions;
-    if (needLower && !keepsSymbol(lowerCaseSymbols, exclusions))
-        return Refusal::NoLowerCase;
-    if (needUpper && !keepsSymbol(upperCaseSymbols, exclusions))
-        return Refusal::NoUpperCase;
-    if (needDigits && !keepsSymbol(numericSymbols, exclusions))
-        return Refusal::NoDigits;
-    if (needSpecial && !keepsSymbol(specialSymbols, exclusions))
-        return Refusal::NoSpecial;
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (needed[kind] && !keepsSymbol(fullClass(kind), options.exclusions))
+            return noSymbolLeft[kind];
+    }
     return Refusal::None;
 }
 
@@ -349,6 +170,14 @@ const char *refusalText(Refusal refusal)
     return "";
 }
 
+QString refusalMessage(Refusal refusal)
+{
+    // The no-kind text is shown as it stands, never looked up in a catalogue.
+    if (refusal == Refusal::NoKind)
+        return QString::fromUtf8(refusalText(refusal));
+    return QCoreApplication::translate("ZimbrelPass", refusalText(refusal));
+}
+
 QString removeSymbols(QString symbols, const QString &exclusions)
 {
     for (const QChar c : exclusions)
@@ -371,8 +200,10 @@ QString pickSymbols(const QString &symbols, int count, RandomSource &random)
     picked.reserve(count);
     QString left = symbols;
     for (int k = 0; k < count; ++k) {
-        const qsizetype i = drawBelow(left.size(), random);
+        const qsizetype i = random.bounded(quint32(left.size()));
         picked.append(left.at(i));
+        if (k + 1 == count)
+            break; // the last pick: nothing to take away
         // Start over once the class is used up, so no symbol repeats before that.
         if (left.size() <= 1)
             left = symbols;
@@ -385,7 +216,14 @@ QString pickSymbols(const QString &symbols, int count, RandomSource &random)
 QString placeSymbol(QString password, const QString &symbol, const QString &strongest,
                     RandomSource &random)
 {
-    placeInto(password, symbol, strongest, random);
+    // The position is drawn even for an empty password, so later draws stay where they were.
+    const qsizetype length = password.size();
+    const qsizetype start = random.bounded(quint32(std::max(length, qsizetype(1))));
+    if (length == 0 || symbol.isEmpty())
+        return password;
+    const qsizetype at = findFrom(password, start, [&](QChar c) { return strongest.contains(c); });
+    if (at >= 0)
+        password.replace(at, symbol.size(), symbol);
     return password;
 }
 
@@ -405,21 +243,24 @@ quint32 repeatSeed(QDate date, const QString &keyword)
 PasswordGenerator::PasswordGenerator(const Options &options, RandomSource &random)
     : m_options(options)
     , m_random(random)
+    , m_seeded(random.isSeeded())
+    , m_chosen(chosenKinds(options))
+    , m_chosenCount(int(std::count(m_chosen.begin(), m_chosen.end(), true)))
 {
+    // The options stay fixed for the generator's life, so the effective classes made here
+    // serve every password.
     applyExclusions();
-    m_effectiveClasses = {strLowerCase, strUpperCase, strNumeric, strSpecial};
 }
 
 QString PasswordGenerator::generate()
 {
-    // The options are fixed for the generator's life, so the classes applyExclusions() made in
-    // the constructor are still the right ones; sharing them back allocates nothing.
-    QString *const classes[] = {&strLowerCase, &strUpperCase, &strNumeric, &strSpecial};
-    for (std::size_t k = 0; k < m_effectiveClasses.size(); ++k) {
-        if (!classes[k]->isSharedWith(m_effectiveClasses[k]))
-            *classes[k] = m_effectiveClasses[k];
-    }
     return m_options.pattern.isEmpty() ? genPassByOptions() : genPassByPattern();
+}
+
+const QString &PasswordGenerator::effectiveClass(int kind) const
+{
+    const QString *const classes[] = {&strLowerCase, &strUpperCase, &strNumeric, &strSpecial};
+    return *classes[kind];
 }
 
 void PasswordGenerator::applyExclusions()
@@ -429,19 +270,49 @@ void PasswordGenerator::applyExclusions()
     strUpperCase = removeSymbols(upperCaseSymbols, exclusions);
     strNumeric = removeSymbols(numericSymbols, exclusions);
     strSpecial = removeSymbols(specialSymbols, exclusions);
+    m_symbols.clear();
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (m_chosen[kind])
+            m_symbols += effectiveClass(kind);
+    }
 }
 
 QString PasswordGenerator::buildSymbolPool()
 {
-    SymbolBuffer pool;
-    fillSymbolPool(*this, pool, m_random);
-    return QString(reinterpret_cast<const QChar *>(pool.data()), pool.size());
+    // The classes in the pool's order; the upper-case letters draw first, although they come
+    // after the lower-case ones.
+    const qsizetype lowerSize = m_chosen[LowerKind] ? strLowerCase.size() : 0;
+    qsizetype size = 0;
+    for (int kind = 0; kind < KindCount; ++kind)
+        size += m_chosen[kind] ? effectiveClass(kind).size() : 0;
+    SymbolBuffer classes(size);
+    char16_t *const start = classes.data();
+    char16_t *next = start + lowerSize;
+    if (m_chosen[UpperKind]) {
+        shuffleInto(strUpperCase, next, m_random);
+        next += strUpperCase.size();
+    }
+    if (m_chosen[LowerKind])
+        shuffleInto(strLowerCase, start, m_random);
+    for (const int kind : {DigitKind, SpecialKind}) {
+        if (m_chosen[kind]) {
+            shuffleInto(effectiveClass(kind), next, m_random);
+            next += effectiveClass(kind).size();
+        }
+    }
+    QString pool(classes.size(), Qt::Uninitialized);
+    shuffleInto(QStringView(start, classes.size()), reinterpret_cast<char16_t *>(pool.data()),
+                m_random);
+    return pool;
 }
 
 QString PasswordGenerator::genPassByOptions()
 {
-    SymbolBuffer pool;
-    fillSymbolPool(*this, pool, m_random);
+    // Unseeded, the pool's order decides nothing (see the top of this file).
+    QString shuffled;
+    if (m_seeded)
+        shuffled = buildSymbolPool();
+    const QString &pool = m_seeded ? shuffled : m_symbols;
     const qsizetype poolSize = pool.size();
     if (poolSize == 0)
         return QString(); // refused beforehand: no symbol to draw
@@ -449,62 +320,54 @@ QString PasswordGenerator::genPassByOptions()
     const qsizetype length = std::max(m_options.length, 0);
     QString password(length, Qt::Uninitialized);
     char16_t *const out = reinterpret_cast<char16_t *>(password.data());
-    std::array<int, 4> counts{};
+    const auto *const symbols = reinterpret_cast<const char16_t *>(pool.constData());
+    std::array<int, KindCount> counts{};
     // The draws in runs, with one call to the source for each.
     constexpr qsizetype run = 64;
     std::array<quint32, run> bounds;
-    bounds.fill(quint32(poolSize));
+    std::fill_n(bounds.begin(), std::min(run, length), quint32(poolSize));
     std::array<quint32, run> draws;
     for (qsizetype done = 0; done < length; done += run) {
         const qsizetype count = std::min(run, length - done);
         m_random.boundedMany(bounds.data(), draws.data(), count);
         for (qsizetype k = 0; k < count; ++k) {
-            const char16_t c = pool[draws[k]];
+            const char16_t c = symbols[draws[k]];
             ++counts[kindOf(c)];
             out[done + k] = c;
         }
     }
-    return ensureSymbolKinds(std::move(password), counts[LowerKind], counts[UpperKind],
-                             counts[DigitKind], counts[SpecialKind]);
+    password = ensureSymbolKinds(std::move(password), counts[LowerKind], counts[UpperKind],
+                                 counts[DigitKind], counts[SpecialKind]);
+    if (m_seeded)
+        return password;
+    // A draw with every chosen kind in both-cases mode comes back unchanged.
+    bool complete = m_options.letterCase == LetterCase::Both;
+    for (int kind = 0; kind < KindCount; ++kind)
+        complete = complete && (!m_chosen[kind] || counts[kind] > 0);
+    return complete ? password : completeKinds(std::move(password));
 }
 
 QString PasswordGenerator::ensureSymbolKinds(QString password, int lowerCount, int upperCount,
                                              int digitCount, int specialCount)
 {
-    // Decided once from the counts of the draw; replacements change neither.
-    const QString strongest = strongestClass(lowerCount, upperCount, digitCount, specialCount);
-    const auto ensure = [&](const QString &symbols) {
-        // pickSymbols(symbols, 1) then placeSymbol(): the same two draws, without a
-        // one-symbol string on the heap.
-        QChar pick;
-        QStringView symbol;
-        if (!symbols.isEmpty()) {
-            pick = symbols.at(drawBelow(symbols.size(), m_random));
-            symbol = QStringView(&pick, 1);
+    // Decided once from the counts of the draw; replacements change neither. It draws
+    // nothing, so it is worked out only when a kind is put in.
+    QString strongest;
+    bool decided = false;
+    const int counts[] = {lowerCount, upperCount, digitCount, specialCount};
+    // With one case only, its letter is put in whatever the count.
+    const bool oneCase = m_options.letterCase != LetterCase::Both;
+    for (int kind = 0; kind < KindCount; ++kind) {
+        const bool letter = kind == LowerKind || kind == UpperKind;
+        if (!m_chosen[kind] || (counts[kind] > 0 && !(letter && oneCase)))
+            continue;
+        if (!decided) {
+            strongest = strongestClass(lowerCount, upperCount, digitCount, specialCount);
+            decided = true;
         }
-        placeInto(password, symbol, strongest, m_random);
-    };
-
-    if (m_options.letters) {
-        switch (m_options.letterCase) {
-        case LetterCase::Both:
-            if (lowerCount == 0)
-                ensure(strLowerCase);
-            if (upperCount == 0)
-                ensure(strUpperCase);
-            break;
-        case LetterCase::Lower:
-            ensure(strLowerCase);
-            break;
-        case LetterCase::Upper:
-            ensure(strUpperCase);
-            break;
-        }
+        password = placeSymbol(std::move(password), pickSymbols(effectiveClass(kind), 1, m_random),
+                               strongest, m_random);
     }
-    if (digitCount == 0 && m_options.digits)
-        ensure(strNumeric);
-    if (specialCount == 0 && m_options.special)
-        ensure(strSpecial);
     return password;
 }
 
@@ -521,31 +384,49 @@ QString PasswordGenerator::strongestClass(int lowerCount, int upperCount, int di
     return strSpecial;
 }
 
+// The guarantee step replaces symbols of one class only, so when there are just as many
+// symbols as kinds it can wipe out that class or run out of it. Where the password is long
+// enough to hold every chosen kind, each kind still missing replaces a symbol of a kind that
+// occurs twice or more, which leaves that kind in. With at least as many symbols as kinds
+// such a symbol always exists, so this needs no second draw; wherever the guarantee step
+// already gave every kind, it draws nothing and the password is the procedure's.
+QString PasswordGenerator::completeKinds(QString password)
+{
+    if (password.size() < m_chosenCount)
+        return password;
+    std::array<int, KindCount> counts{};
+    for (const QChar c : std::as_const(password))
+        ++counts[kindOf(c.unicode())];
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (!m_chosen[kind] || counts[kind] > 0)
+            continue;
+        const QString symbol = pickSymbols(effectiveClass(kind), 1, m_random);
+        const qsizetype start = m_random.bounded(quint32(password.size()));
+        const qsizetype at
+            = findFrom(password, start, [&](QChar c) { return counts[kindOf(c.unicode())] > 1; });
+        if (at < 0 || symbol.isEmpty())
+            continue; // cannot happen: the length is at least the number of kinds
+        --counts[kindOf(password[at].unicode())];
+        ++counts[kind];
+        password.replace(at, symbol.size(), symbol);
+    }
+    return password;
+}
+
 QString PasswordGenerator::genPassByPattern()
 {
     const QString &pattern = m_options.pattern;
     QString password(pattern.size(), Qt::Uninitialized);
-    char16_t *const out = reinterpret_cast<char16_t *>(password.data());
+    QChar *const out = password.data();
     qsizetype length = 0;
     // One position per UTF-16 code unit: each half of a surrogate pair selects a lower-case letter.
     for (const QChar c : pattern) {
-        const QString *symbols = &strLowerCase;
-        switch (c.unicode()) {
-        case u'@':
-            symbols = &strSpecial;
-            break;
-        case u'A':
-            symbols = &strUpperCase;
-            break;
-        case u'1':
-            symbols = &strNumeric;
-            break;
-        default:
-            break;
-        }
-        if (symbols->isEmpty())
+        const QString &symbols = effectiveClass(patternKind(c));
+        if (symbols.isEmpty())
             continue; // refused beforehand: no symbol to give
-        out[length++] = pickFromShuffle(*symbols, m_random).unicode();
+        // Unseeded, the shuffle decides nothing (see the top of this file).
+        const QString from = m_seeded ? shuffleSymbols(symbols, m_random) : symbols;
+        out[length++] = from.at(m_random.bounded(quint32(from.size())));
     }
     password.truncate(length);
     return password;

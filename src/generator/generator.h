@@ -1,5 +1,6 @@
 // Zimbrel Passwords: option-driven and pattern-driven password generation.
-// Every random value is drawn in a fixed order, so a seed and the options alone decide a password.
+// With a seeded source every random value is drawn in a fixed order, so a seed and the options
+// alone decide a password; with the system's source only the draws that decide it are made.
 #pragma once
 
 #include "generator/options.h"
@@ -21,6 +22,8 @@ Refusal checkOptions(const Options &options);
 // English source text of a refusal. NoKind's text is shown untranslated; the others are
 // translatable in the context "ZimbrelPass". Empty for Refusal::None.
 const char *refusalText(Refusal refusal);
+// The text to show: NoKind's as it stands, the others through the installed translators.
+QString refusalMessage(Refusal refusal);
 
 QString removeSymbols(QString symbols, const QString &exclusions);
 QString shuffleSymbols(QString symbols, RandomSource &random);
@@ -36,21 +39,12 @@ quint32 repeatSeed(QDate date, const QString &keyword);
 class PasswordGenerator
 {
 public:
+    // The options are read once; the effective classes are computed here.
     PasswordGenerator(const Options &options, RandomSource &random);
 
-    const Options &options() const { return m_options; }
-
-    // One password; the options must have passed checkOptions(). Recomputes the
-    // effective classes, then generates by pattern when one is set, else by options.
+    // One password; the options must have passed checkOptions(). By pattern when one is set,
+    // else by options.
     QString generate();
-
-    void applyExclusions();
-    QString buildSymbolPool();
-    QString genPassByOptions();
-    QString ensureSymbolKinds(QString password, int lowerCount, int upperCount, int digitCount,
-                              int specialCount);
-    QString strongestClass(int lowerCount, int upperCount, int digitCount, int specialCount) const;
-    QString genPassByPattern();
 
     // The effective classes: the full classes less the excluded symbols.
     QString strLowerCase;
@@ -59,10 +53,27 @@ public:
     QString strSpecial;
 
 private:
+    friend class GeneratorSteps; // the unit tests' view of the single steps
+
+    void applyExclusions();
+    QString buildSymbolPool();
+    QString genPassByOptions();
+    QString ensureSymbolKinds(QString password, int lowerCount, int upperCount, int digitCount,
+                              int specialCount);
+    QString strongestClass(int lowerCount, int upperCount, int digitCount, int specialCount) const;
+    QString genPassByPattern();
+    // In Random mode: every chosen kind, wherever the length allows it.
+    QString completeKinds(QString password);
+    const QString &effectiveClass(int kind) const;
+
     Options m_options;
     RandomSource &m_random;
-    // The effective classes as the constructor computed them, shared back by generate().
-    std::array<QString, 4> m_effectiveClasses;
+    const bool m_seeded;
+    // Every kind that is to be in an option-driven password, and how many there are.
+    std::array<bool, 4> m_chosen{};
+    int m_chosenCount = 0;
+    // The chosen effective classes one after the other, unshuffled.
+    QString m_symbols;
 };
 
 // The whole entry for one password: check, then generate. Empty password on refusal.

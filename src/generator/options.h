@@ -2,10 +2,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
 enum class LetterCase : quint8 { Both, Lower, Upper };
+
+// Left out unless the user says otherwise: symbols easily mistaken for one another.
+inline constexpr QStringView defaultExclusions = u"0O1l|qg";
 
 // Defaults are the dialog's starting state: strength preset 4 and the default exclusions.
 struct Options
@@ -16,7 +20,7 @@ struct Options
     bool special = false;
     int length = 8; // 1 to 999
     QString pattern;
-    QString exclusions = QStringLiteral("0O1l|qg");
+    QString exclusions = defaultExclusions.toString();
 
     friend bool operator==(const Options &, const Options &) = default;
 };

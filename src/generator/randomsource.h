@@ -6,10 +6,18 @@
 
 #include <array>
 
+// Not copyable: a copy would hand out its original's values a second time.
 class RandomSource
 {
+    Q_DISABLE_COPY_MOVE(RandomSource)
+
 public:
+    RandomSource() = default;
     virtual ~RandomSource() = default;
+    // True when a seed decides every value. The generator then makes each draw of its
+    // procedure in order, so the same seed gives the same password on every platform, forever;
+    // otherwise it makes only the draws that decide the password.
+    virtual bool isSeeded() const = 0;
     // An index in [0, n); n must be at least 1.
     virtual quint32 bounded(quint32 n) = 0;
     // out[k] = bounded(bounds[k]) for k = 0, 1, ..., count - 1, in this order. Shuffles and
@@ -60,12 +68,15 @@ inline quint32 remainder(quint32 value, quint32 n)
 // the same on every platform: state = state * 214013 + 2531011, value = (state >> 16) & 0x7FFF.
 class CrtRandom final : public RandomSource
 {
+    Q_DISABLE_COPY_MOVE(CrtRandom)
+
 public:
     static constexpr int randMax = 0x7FFF;
 
     explicit CrtRandom(quint32 seed = 1)
         : m_state(seed)
     {}
+    bool isSeeded() const override { return true; }
     void srand(quint32 seed) { m_state = seed; }
     int rand()
     {
@@ -83,9 +94,12 @@ private:
 // The operating system's CSPRNG, read a block at a time, with unbiased bounded values.
 class SystemRandom final : public RandomSource
 {
+    Q_DISABLE_COPY_MOVE(SystemRandom)
+
 public:
     SystemRandom();
     ~SystemRandom() override;
+    bool isSeeded() const override { return false; }
     quint32 bounded(quint32 n) override;
     void boundedMany(const quint32 *bounds, quint32 *out, qsizetype count) override;
 

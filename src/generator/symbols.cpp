@@ -1,4 +1,4 @@
-// Zimbrel Passwords: the process-wide symbol classes and the version text.
+// Zimbrel Passwords: the process-wide symbol classes.
 // One translation unit, so they are built in this order before main and released in reverse.
 #include "symbols.h"
 
@@ -6,4 +6,3 @@ const QString lowerCaseSymbols = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
 const QString upperCaseSymbols = lowerCaseSymbols.toUpper();
 const QString numericSymbols = QStringLiteral("0123456789");
 const QString specialSymbols = QStringLiteral("~!@#$%^&*()-_=+|/?.>,<[{]}:;");
-const QString versionString = QStringLiteral("1.1.2");

@@ -1,4 +1,4 @@
-// Zimbrel Passwords: the process-wide symbol classes and the version text.
+// Zimbrel Passwords: the process-wide symbol classes.
 // They live in the core because the generator draws from them; the dialogs only show them.
 #pragma once
 
@@ -8,4 +8,3 @@ extern const QString lowerCaseSymbols;
 extern const QString upperCaseSymbols; // lowerCaseSymbols.toUpper(), built at start
 extern const QString numericSymbols;
 extern const QString specialSymbols;
-extern const QString versionString;

@@ -4,6 +4,7 @@
 #include "generator/options.h"
 #include "generator/randomsource.h"
 #include "generator/symbols.h"
+#include "generator/version.h"
 
 #include <QProcess>
 #include <QTest>
@@ -614,7 +615,7 @@ void TestCli::helpAndVersion()
     for (const QString &flag : {u"-v"_s, u"--version"_s}) {
         const CliRun run = runCli({flag});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, "zimbrelpass-cli 1.1.2\n");
+        QCOMPARE(run.out, QByteArray("zimbrelpass-cli " ZIMBREL_VERSION "\n"));
     }
 }
 

@@ -1,5 +1,7 @@
 // Zimbrel Passwords tests: a random source that counts the draws it passes on.
 // The order and number of draws are part of the generator's behaviour, so tests check both.
+// It can also pass a seeded source off as unseeded, which drives the generator's Random-mode
+// path with repeatable values.
 #pragma once
 
 #include "generator/randomsource.h"
@@ -8,8 +10,13 @@ class CountingRandom final : public RandomSource
 {
 public:
     explicit CountingRandom(RandomSource &inner)
-        : m_inner(inner)
+        : CountingRandom(inner, inner.isSeeded())
     {}
+    CountingRandom(RandomSource &inner, bool seeded)
+        : m_inner(inner)
+        , m_seeded(seeded)
+    {}
+    bool isSeeded() const override { return m_seeded; }
     quint32 bounded(quint32 n) override
     {
         ++draws;
@@ -20,4 +27,5 @@ public:
 
 private:
     RandomSource &m_inner;
+    const bool m_seeded;
 };

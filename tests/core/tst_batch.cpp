@@ -18,7 +18,7 @@ bool isDefaultPassword(const QString &password)
         return false;
     bool lower = false, upper = false, digit = false;
     for (const QChar ch : password) {
-        if (u"0O1l|qg"_s.contains(ch))
+        if (defaultExclusions.contains(ch))
             return false;
         lower |= lowerCaseSymbols.contains(ch);
         upper |= upperCaseSymbols.contains(ch);

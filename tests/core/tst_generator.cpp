@@ -4,7 +4,9 @@
 #include "generator/generator.h"
 #include "generator/randomsource.h"
 #include "generator/symbols.h"
+#include "generatorsteps.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -34,26 +36,12 @@ QString sorted(QString s)
     return s;
 }
 
-Options makeOptions(bool letters, LetterCase letterCase, bool digits, bool special, int length,
-                    const QString &exclusions, const QString &pattern = {})
-{
-    Options options;
-    options.letters = letters;
-    options.letterCase = letterCase;
-    options.digits = digits;
-    options.special = special;
-    options.length = length;
-    options.exclusions = exclusions;
-    options.pattern = pattern;
-    return options;
-}
-
 // What the draw loop takes from the pool before any kind is ensured.
 QString rawDraw(const Options &options, quint32 seed)
 {
     CrtRandom random(seed);
     PasswordGenerator generator(options, random);
-    const QString pool = generator.buildSymbolPool();
+    const QString pool = GeneratorSteps::buildSymbolPool(generator);
     QString drawn;
     for (int i = 0; i < options.length; ++i)
         drawn += pool.at(random.bounded(quint32(pool.size())));
@@ -112,6 +100,9 @@ private slots:
     void refusals_data();
     void refusals();
     void refusalTexts();
+    void qualityPresets_data();
+    void qualityPresets();
+    void qualityOutsideTheTable();
 };
 
 void TestGenerator::effectiveClasses_data()
@@ -155,19 +146,22 @@ void TestGenerator::symbolPool_data()
 {
     QTest::addColumn<Options>("options");
     QTest::addColumn<QString>("symbols");
-    QTest::newRow("every kind") << makeOptions(true, LetterCase::Both, true, true, 8, {})
+    QTest::newRow("every kind") << Options{.special = true, .exclusions = {}}
                                 << lowerCaseSymbols + upperCaseSymbols + numericSymbols
                                        + specialSymbols;
     QTest::newRow("every kind, defaults excluded")
-        << makeOptions(true, LetterCase::Both, true, true, 8, u"0O1l|qg"_s)
+        << Options{.special = true}
         << u"abcdefhijkmnoprstuvwxyzABCDEFGHIJKLMNPQRSTUVWXYZ23456789~!@#$%^&*()-_=+/?.>,<[{]}:;"_s;
-    QTest::newRow("upper only") << makeOptions(true, LetterCase::Upper, false, false, 8, {})
+    QTest::newRow("upper only") << Options{.letterCase = LetterCase::Upper,
+                                           .digits = false,
+                                           .exclusions = {}}
                                 << upperCaseSymbols;
-    QTest::newRow("lower and special")
-        << makeOptions(true, LetterCase::Lower, false, true, 8, u"~"_s)
-        << lowerCaseSymbols + specialSymbols.mid(1);
-    QTest::newRow("digits") << makeOptions(false, LetterCase::Both, true, false, 8, {})
-                            << numericSymbols;
+    QTest::newRow("lower and special") << Options{.letterCase = LetterCase::Lower,
+                                                  .digits = false,
+                                                  .special = true,
+                                                  .exclusions = u"~"_s}
+                                       << lowerCaseSymbols + specialSymbols.mid(1);
+    QTest::newRow("digits") << Options{.letters = false, .exclusions = {}} << numericSymbols;
 }
 
 void TestGenerator::symbolPool()
@@ -177,13 +171,13 @@ void TestGenerator::symbolPool()
     CrtRandom crt(2010);
     CountingRandom random(crt);
     PasswordGenerator generator(options, random);
-    const QString pool = generator.buildSymbolPool();
+    const QString pool = GeneratorSteps::buildSymbolPool(generator);
     QCOMPARE(sorted(pool), sorted(symbols));
     QCOMPARE(random.draws, 2 * symbols.size());
 
     CrtRandom again(2010);
     PasswordGenerator twin(options, again);
-    QCOMPARE(twin.buildSymbolPool(), pool);
+    QCOMPARE(GeneratorSteps::buildSymbolPool(twin), pool);
 }
 
 void TestGenerator::shuffleIsAPermutation()
@@ -259,14 +253,15 @@ void TestGenerator::strongestClassTiesGoToTheEarlierKind()
     const PasswordGenerator generator(Options(), random);
     const QString classes[] = {generator.strLowerCase, generator.strUpperCase, generator.strNumeric,
                                generator.strSpecial};
-    QCOMPARE(generator.strongestClass(counts[0], counts[1], counts[2], counts[3]), classes[kind]);
+    QCOMPARE(GeneratorSteps::strongestClass(generator, counts[0], counts[1], counts[2], counts[3]),
+             classes[kind]);
 }
 
 void TestGenerator::lengthOneReplacements()
 {
     // 62 symbols: 124 draws for the pool, 1 for the symbol, 2 for each of two ensure steps;
     // the second finds no symbol of the strongest class left.
-    const Options options = makeOptions(true, LetterCase::Both, true, false, 1, {});
+    const Options options{.length = 1, .exclusions = {}};
     QSet<QString> drawnShapes;
     for (quint32 seed = 0; seed < 400; ++seed) {
         const QString drawn = rawDraw(options, seed);
@@ -280,7 +275,7 @@ void TestGenerator::lengthOneReplacements()
 
 void TestGenerator::completeDrawComesBackUnchanged()
 {
-    const Options options = makeOptions(true, LetterCase::Both, true, true, 12, {});
+    const Options options{.special = true, .length = 12, .exclusions = {}};
     int complete = 0;
     for (quint32 seed = 0; seed < 300; ++seed) {
         const QString drawn = rawDraw(options, seed);
@@ -306,7 +301,8 @@ void TestGenerator::singleCaseModesAlwaysPutInOneLetter_data()
 void TestGenerator::singleCaseModesAlwaysPutInOneLetter()
 {
     QFETCH(LetterCase, letterCase);
-    const Options options = makeOptions(true, letterCase, false, false, 10, {});
+    const Options options{
+        .letterCase = letterCase, .digits = false, .length = 10, .exclusions = {}};
     const QString symbols = letterCase == LetterCase::Lower ? lowerCaseSymbols : upperCaseSymbols;
     int unchanged = 0;
     for (quint32 seed = 0; seed < 300; ++seed) {
@@ -334,7 +330,7 @@ void TestGenerator::digitsOnly_data()
 void TestGenerator::digitsOnly()
 {
     QFETCH(int, length);
-    const Options options = makeOptions(false, LetterCase::Both, true, false, length, {});
+    const Options options{.letters = false, .length = length, .exclusions = {}};
     const Outcome outcome = generateCounted(options, 77);
     QCOMPARE(outcome.draws, 20 + length);
     QCOMPARE(outcome.password, rawDraw(options, 77));
@@ -345,12 +341,13 @@ void TestGenerator::tieKeepsTheDigits()
 {
     // 4 lower-case letters and 4 digits: strongest is the lower-case class, so the upper-case
     // letter and the special symbol both replace letters.
-    const Options options = makeOptions(true, LetterCase::Both, true, true, 8, {});
+    const Options options{.special = true, .exclusions = {}};
     for (quint32 seed = 0; seed < 50; ++seed) {
         CrtRandom crt(seed);
         CountingRandom random(crt);
         PasswordGenerator generator(options, random);
-        const QString password = generator.ensureSymbolKinds(u"abcd2345"_s, 4, 0, 4, 0);
+        const QString password
+            = GeneratorSteps::ensureSymbolKinds(generator, u"abcd2345"_s, 4, 0, 4, 0);
         QCOMPARE(random.draws, 4);
         QCOMPARE(password.mid(4), u"2345"_s);
         QCOMPARE(sorted(shape(password.left(4))), u"@Aaa"_s);
@@ -373,8 +370,13 @@ void TestGenerator::patternShapeAndDraws()
     QFETCH(QString, exclusions);
     QFETCH(int, draws);
     // Length, case buttons and kind boxes do not matter once a kind is chosen.
-    const Options options
-        = makeOptions(false, LetterCase::Lower, false, true, 40, exclusions, pattern);
+    const Options options = Options{.letters = false,
+                                    .letterCase = LetterCase::Lower,
+                                    .digits = false,
+                                    .special = true,
+                                    .length = 40,
+                                    .pattern = pattern,
+                                    .exclusions = exclusions};
     for (quint32 seed = 0; seed < 20; ++seed) {
         const Outcome outcome = generateCounted(options, seed);
         QCOMPARE(outcome.draws, draws);
@@ -402,7 +404,8 @@ void TestGenerator::patternCharacters()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, kinds);
-    const Options options = makeOptions(false, LetterCase::Lower, true, false, 8, {}, pattern);
+    const Options options{
+        .letters = false, .letterCase = LetterCase::Lower, .pattern = pattern, .exclusions = {}};
     const Outcome outcome = generateCounted(options, 3);
     QCOMPARE(outcome.refusal, Refusal::None);
     QCOMPARE(shape(outcome.password), kinds);
@@ -411,7 +414,7 @@ void TestGenerator::patternCharacters()
 void TestGenerator::patternWithSingleSymbolClass()
 {
     const Options options
-        = makeOptions(true, LetterCase::Both, false, false, 8, u"012345689"_s, u"111"_s);
+        = Options{.digits = false, .pattern = u"111"_s, .exclusions = u"012345689"_s};
     const Outcome outcome = generateCounted(options, 11);
     QCOMPARE(outcome.password, u"777"_s);
     QCOMPARE(outcome.draws, 6);
@@ -438,32 +441,34 @@ void TestGenerator::repeatModePasswords_data()
     QTest::addColumn<Options>("options");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("draws");
-    const QString defaults = u"0O1l|qg"_s;
     QTest::newRow("defaults, 2 Jan 2010")
         << QDate(2010, 1, 2) << QString() << Options() << u"AKMNCve9"_s << 122;
     QTest::newRow("preset 8, keyword")
-        << QDate(2024, 5, 17) << u"Zimbrel"_s
-        << makeOptions(true, LetterCase::Both, true, true, 14, defaults) << u"os-8>t<=WGWi:V"_s
-        << 180;
+        << QDate(2024, 5, 17) << u"Zimbrel"_s << Options{.special = true, .length = 14}
+        << u"os-8>t<=WGWi:V"_s << 180;
     QTest::newRow("lower only, length 12")
         << QDate(1999, 12, 31) << u"mail"_s
-        << makeOptions(true, LetterCase::Lower, false, false, 12, defaults) << u"imfatprcinvm"_s
-        << 60;
-    QTest::newRow("upper only, special")
-        << QDate(2023, 2, 28) << u"x"_s << makeOptions(true, LetterCase::Upper, false, true, 10, {})
-        << u"LTG)UTU&?B"_s << 120;
+        << Options{.letterCase = LetterCase::Lower, .digits = false, .length = 12}
+        << u"imfatprcinvm"_s << 60;
+    QTest::newRow("upper only, special") << QDate(2023, 2, 28) << u"x"_s
+                                         << Options{.letterCase = LetterCase::Upper,
+                                                    .digits = false,
+                                                    .special = true,
+                                                    .length = 10,
+                                                    .exclusions = {}}
+                                         << u"LTG)UTU&?B"_s << 120;
     QTest::newRow("pattern aa11AA@1a")
-        << QDate(2010, 2, 1) << u"bank"_s
-        << makeOptions(true, LetterCase::Both, true, false, 8, defaults, u"aa11AA@1a"_s)
-        << u"kb28DH]6e"_s << 179;
+        << QDate(2010, 2, 1) << u"bank"_s << Options{.pattern = u"aa11AA@1a"_s} << u"kb28DH]6e"_s
+        << 179;
     QTest::newRow("pattern, no exclusions")
         << QDate(2030, 7, 4) << u"\u00e9t\u00e9"_s
-        << makeOptions(true, LetterCase::Both, true, false, 8, {}, u"A1@ a"_s) << u"U5|yk"_s << 121;
+        << Options{.pattern = u"A1@ a"_s, .exclusions = {}} << u"U5|yk"_s << 121;
     QTest::newRow("length 1, both and digits")
-        << QDate(2015, 6, 15) << QString()
-        << makeOptions(true, LetterCase::Both, true, false, 1, {}) << u"g"_s << 129;
+        << QDate(2015, 6, 15) << QString() << Options{.length = 1, .exclusions = {}} << u"g"_s
+        << 129;
     QTest::newRow("length 40, every kind")
-        << QDate(2000, 1, 1) << u"long"_s << makeOptions(true, LetterCase::Both, true, true, 40, {})
+        << QDate(2000, 1, 1) << u"long"_s
+        << Options{.special = true, .length = 40, .exclusions = {}}
         << u"WpM({a35(aB@;vr~dhGD,O~}:MnZ6.)fOb&1nqY%"_s << 220;
 }
 
@@ -487,53 +492,59 @@ void TestGenerator::refusals_data()
     QTest::addColumn<Refusal>("refusal");
     const QString lower = lowerCaseSymbols;
     const QString upper = upperCaseSymbols;
-    QTest::newRow("no kind") << makeOptions(false, LetterCase::Both, false, false, 8, {})
+    QTest::newRow("no kind") << Options{.letters = false, .digits = false, .exclusions = {}}
                              << Refusal::NoKind;
     QTest::newRow("no kind, with pattern")
-        << makeOptions(false, LetterCase::Both, false, false, 8, {}, u"aa11"_s) << Refusal::NoKind;
+        << Options{.letters = false, .digits = false, .pattern = u"aa11"_s, .exclusions = {}}
+        << Refusal::NoKind;
     QTest::newRow("no kind beats empty classes")
-        << makeOptions(false, LetterCase::Both, false, false, 8, lower + upper) << Refusal::NoKind;
+        << Options{.letters = false, .digits = false, .exclusions = lower + upper}
+        << Refusal::NoKind;
     QTest::newRow("both cases, no lower")
-        << makeOptions(true, LetterCase::Both, false, false, 8, lower) << Refusal::NoLowerCase;
-    QTest::newRow("both cases, no upper")
-        << makeOptions(true, LetterCase::Both, true, false, 8, upper) << Refusal::NoUpperCase;
+        << Options{.digits = false, .exclusions = lower} << Refusal::NoLowerCase;
+    QTest::newRow("both cases, no upper") << Options{.exclusions = upper} << Refusal::NoUpperCase;
     QTest::newRow("both cases, neither: lower first")
-        << makeOptions(true, LetterCase::Both, false, false, 8, upper + lower)
-        << Refusal::NoLowerCase;
+        << Options{.digits = false, .exclusions = upper + lower} << Refusal::NoLowerCase;
     QTest::newRow("lower only, no lower")
-        << makeOptions(true, LetterCase::Lower, true, false, 8, lower) << Refusal::NoLowerCase;
+        << Options{.letterCase = LetterCase::Lower, .exclusions = lower} << Refusal::NoLowerCase;
     QTest::newRow("upper only, no lower is fine")
-        << makeOptions(true, LetterCase::Upper, false, false, 8, lower) << Refusal::None;
+        << Options{.letterCase = LetterCase::Upper, .digits = false, .exclusions = lower}
+        << Refusal::None;
     QTest::newRow("upper only, no upper")
-        << makeOptions(true, LetterCase::Upper, false, false, 8, upper) << Refusal::NoUpperCase;
-    QTest::newRow("no digits") << makeOptions(true, LetterCase::Both, true, false, 8,
-                                              numericSymbols)
-                               << Refusal::NoDigits;
+        << Options{.letterCase = LetterCase::Upper, .digits = false, .exclusions = upper}
+        << Refusal::NoUpperCase;
+    QTest::newRow("no digits") << Options{.exclusions = numericSymbols} << Refusal::NoDigits;
     QTest::newRow("digits unchosen, excluded is fine")
-        << makeOptions(true, LetterCase::Both, false, true, 8, numericSymbols) << Refusal::None;
-    QTest::newRow("no special") << makeOptions(false, LetterCase::Both, true, true, 8,
-                                               specialSymbols)
+        << Options{.digits = false, .special = true, .exclusions = numericSymbols} << Refusal::None;
+    QTest::newRow("no special") << Options{.letters = false,
+                                           .special = true,
+                                           .exclusions = specialSymbols}
                                 << Refusal::NoSpecial;
     QTest::newRow("digits before special")
-        << makeOptions(false, LetterCase::Both, true, true, 8, numericSymbols + specialSymbols)
+        << Options{.letters = false, .special = true, .exclusions = numericSymbols + specialSymbols}
         << Refusal::NoDigits;
     QTest::newRow("pattern 1, no digits, digits unchosen")
-        << makeOptions(true, LetterCase::Both, false, false, 8, numericSymbols, u"aA1"_s)
+        << Options{.digits = false, .pattern = u"aA1"_s, .exclusions = numericSymbols}
         << Refusal::NoDigits;
     QTest::newRow("pattern blank, no lower, letters unchosen")
-        << makeOptions(false, LetterCase::Both, true, false, 8, lower, u"1 "_s)
+        << Options{.letters = false, .pattern = u"1 "_s, .exclusions = lower}
         << Refusal::NoLowerCase;
     QTest::newRow("pattern surrogate pair, no lower")
-        << makeOptions(false, LetterCase::Both, true, false, 8, lower, u"\U0001F600"_s)
+        << Options{.letters = false, .pattern = u"\U0001F600"_s, .exclusions = lower}
         << Refusal::NoLowerCase;
-    QTest::newRow("pattern A, no lower is fine")
-        << makeOptions(true, LetterCase::Lower, false, false, 8, lower, u"AA"_s) << Refusal::None;
+    QTest::newRow("pattern A, no lower is fine") << Options{.letterCase = LetterCase::Lower,
+                                                            .digits = false,
+                                                            .pattern = u"AA"_s,
+                                                            .exclusions = lower}
+                                                 << Refusal::None;
     QTest::newRow("pattern @, no special")
-        << makeOptions(true, LetterCase::Both, false, false, 8, specialSymbols, u"a@"_s)
+        << Options{.digits = false, .pattern = u"a@"_s, .exclusions = specialSymbols}
         << Refusal::NoSpecial;
-    QTest::newRow("pattern ignores unused classes") << makeOptions(
-        true, LetterCase::Both, true, true, 8, upper + numericSymbols + specialSymbols, u"abc"_s)
-                                                    << Refusal::None;
+    QTest::newRow("pattern ignores unused classes")
+        << Options{.special = true,
+                   .pattern = u"abc"_s,
+                   .exclusions = upper + numericSymbols + specialSymbols}
+        << Refusal::None;
 }
 
 void TestGenerator::refusals()
@@ -553,14 +564,73 @@ void TestGenerator::refusals()
 
 void TestGenerator::refusalTexts()
 {
+    // Every refusal has its own text, and only NoKind's is shown as it stands.
     QCOMPARE(refusalText(Refusal::None), "");
-    QCOMPARE(refusalText(Refusal::NoKind), "Symbol pattern is empty!");
-    QCOMPARE(refusalText(Refusal::NoLowerCase),
-             "No lower-case letters are left after the exclusions.");
-    QCOMPARE(refusalText(Refusal::NoUpperCase),
-             "No upper-case letters are left after the exclusions.");
-    QCOMPARE(refusalText(Refusal::NoDigits), "No digits are left after the exclusions.");
-    QCOMPARE(refusalText(Refusal::NoSpecial), "No special symbols are left after the exclusions.");
+    QCOMPARE(refusalMessage(Refusal::NoKind), u"Symbol pattern is empty!"_s);
+    QSet<QString> texts;
+    for (const Refusal r : {Refusal::NoKind, Refusal::NoLowerCase, Refusal::NoUpperCase,
+                            Refusal::NoDigits, Refusal::NoSpecial}) {
+        const QString text = QString::fromUtf8(refusalText(r));
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(refusalMessage(r), text); // no catalogue installed here
+        texts.insert(text);
+    }
+    QCOMPARE(texts.size(), 5);
+}
+
+void TestGenerator::qualityPresets_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<LetterCase>("letterCase");
+    QTest::addColumn<bool>("digits");
+    QTest::addColumn<bool>("special");
+    QTest::addColumn<int>("length");
+    QTest::newRow("0") << 0 << LetterCase::Lower << false << false << 6;
+    QTest::newRow("1") << 1 << LetterCase::Lower << false << false << 8;
+    QTest::newRow("2") << 2 << LetterCase::Both << false << false << 8;
+    QTest::newRow("3") << 3 << LetterCase::Lower << true << false << 8;
+    QTest::newRow("4") << 4 << LetterCase::Both << true << false << 8;
+    QTest::newRow("5") << 5 << LetterCase::Both << true << false << 10;
+    QTest::newRow("6") << 6 << LetterCase::Both << true << true << 10;
+    QTest::newRow("7") << 7 << LetterCase::Both << true << true << 12;
+    QTest::newRow("8") << 8 << LetterCase::Both << true << true << 14;
+}
+
+void TestGenerator::qualityPresets()
+{
+    QFETCH(int, value);
+    QFETCH(LetterCase, letterCase);
+    QFETCH(bool, digits);
+    QFETCH(bool, special);
+    QFETCH(int, length);
+    // The preset sets letters, case, kinds and length, and nothing else.
+    Options options{.letters = false,
+                    .letterCase = LetterCase::Upper,
+                    .digits = !digits,
+                    .special = !special,
+                    .length = 999,
+                    .pattern = u"a"_s,
+                    .exclusions = u"x"_s};
+    applyQualityPreset(options, value);
+    const Options expected{.letterCase = letterCase,
+                           .digits = digits,
+                           .special = special,
+                           .length = length,
+                           .pattern = u"a"_s,
+                           .exclusions = u"x"_s};
+    QCOMPARE(options, expected);
+}
+
+void TestGenerator::qualityOutsideTheTable()
+{
+    // No row: letters on, digits and special off, the rest kept.
+    for (const int value : {-1, 9, 100}) {
+        QVERIFY(!qualityPreset(value));
+        Options options{.letterCase = LetterCase::Lower, .special = true, .length = 20};
+        applyQualityPreset(options, value);
+        QCOMPARE(options,
+                 (Options{.letterCase = LetterCase::Lower, .digits = false, .length = 20}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGenerator)

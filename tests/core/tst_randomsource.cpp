@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +46,7 @@ private slots:
     void crtMatchesWindowsRuntime();
     void crtBoundedIsValueModuloN();
     void crtBoundedManyIsBoundedInTurn();
+    void divisionMatchesTheOperators();
 
     void systemBoundedStaysInRange_data();
     void systemBoundedStaysInRange();
@@ -198,6 +200,42 @@ void TestRandomSource::systemBoundedManyIsUniform()
         if (counts[k].size() > 1)
             QVERIFY2(chiSquare(counts[k]) < chiSquareBound(counts[k].size()),
                      qPrintable(u"place %1, bound %2"_s.arg(k).arg(bounds[k])));
+    }
+}
+
+// A copy of a source would hand out its original's values again.
+static_assert(
+    !std::is_copy_constructible_v<RandomSource> && !std::is_copy_assignable_v<RandomSource>);
+static_assert(!std::is_copy_constructible_v<CrtRandom> && !std::is_copy_assignable_v<CrtRandom>);
+static_assert(
+    !std::is_copy_constructible_v<SystemRandom> && !std::is_copy_assignable_v<SystemRandom>);
+
+void TestRandomSource::divisionMatchesTheOperators()
+{
+    // The reciprocal table ends at 1024; 1025 takes the plain operators.
+    for (quint32 n = 1; n <= 1025; ++n) {
+        const quint32 values[] = {0,
+                                  1,
+                                  n - 1,
+                                  n,
+                                  n + 1,
+                                  2 * n - 1,
+                                  2 * n,
+                                  0x7FFF,
+                                  0x8000,
+                                  65535,
+                                  65536,
+                                  1u << 31,
+                                  (1u << 31) - 1,
+                                  0xFFFFFFFEu,
+                                  0xFFFFFFFFu,
+                                  n * 40503u + 12345u};
+        for (const quint32 value : values) {
+            QVERIFY2(RandomDivision::divide(value, n) == value / n,
+                     qPrintable(u"%1 / %2"_s.arg(value).arg(n)));
+            QVERIFY2(RandomDivision::remainder(value, n) == value % n,
+                     qPrintable(u"%1 %% %2"_s.arg(value).arg(n)));
+        }
     }
 }
 

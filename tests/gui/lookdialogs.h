@@ -7,6 +7,7 @@
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/zimbrelpass.h"
 #include "generator/symbols.h"
+#include "generator/version.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -53,7 +54,7 @@ inline QString widestDefaultPassword(const QFont &font)
     QChar widest;
     for (const QString &kind : {lowerCaseSymbols, upperCaseSymbols, numericSymbols}) {
         for (const QChar ch : kind) {
-            if (!u"0O1l|qg"_s.contains(ch)
+            if (!defaultExclusions.contains(ch)
                 && (widest.isNull()
                     || metrics.horizontalAdvance(ch) > metrics.horizontalAdvance(widest)))
                 widest = ch;

@@ -2,7 +2,7 @@
 // The form's widgets, fonts, palettes and texts, the version row, the links and the ways to close.
 #include "dialogs/aboutdialog.h"
 #include "dialogs/zimbrelpass.h"
-#include "generator/symbols.h"
+#include "generator/version.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -58,28 +58,22 @@ private slots:
 
 void TestAboutDialog::memberOrder()
 {
-    // The form holds its pointers in the order the widgets are created.
-    const std::size_t offsets[] = {
-        offsetof(Ui_AboutDialog, btnClose),
-        offsetof(Ui_AboutDialog, labZimbrelPassword),
-        offsetof(Ui_AboutDialog, labQuorvan),
-        offsetof(Ui_AboutDialog, labZimbrel),
-        offsetof(Ui_AboutDialog, widget),
-        offsetof(Ui_AboutDialog, verticalLayout),
-        offsetof(Ui_AboutDialog, horizontalLayout),
-        offsetof(Ui_AboutDialog, labVersion),
-        offsetof(Ui_AboutDialog, labVersionContent),
-        offsetof(Ui_AboutDialog, horizontalLayout_2),
-        offsetof(Ui_AboutDialog, labCoder),
-        offsetof(Ui_AboutDialog, labCoderContent),
-        offsetof(Ui_AboutDialog, horizontalLayout_3),
-        offsetof(Ui_AboutDialog, labHomepage),
-        offsetof(Ui_AboutDialog, labCoderContent_2),
-        offsetof(Ui_AboutDialog, labCopyright),
+    // Widgets are created in the form's order, which decides which one paints on top.
+    AboutDialog dialog(nullptr);
+    const auto namesOf = [](const QObject *parent) {
+        QStringList names;
+        for (const QObject *child : parent->children()) {
+            if (child->isWidgetType())
+                names.append(child->objectName());
+        }
+        return names;
     };
-    QCOMPARE(sizeof(Ui_AboutDialog), sizeof(offsets) / sizeof(offsets[0]) * sizeof(void *));
-    for (std::size_t i = 0; i < std::size(offsets); ++i)
-        QCOMPARE(offsets[i], i * sizeof(void *));
+    QCOMPARE(namesOf(&dialog), (QStringList{u"btnClose"_s, u"labZimbrelPassword"_s, u"labQuorvan"_s,
+                                            u"labZimbrel"_s, u"widget"_s}));
+    QCOMPARE(
+        namesOf(dialog.widget),
+        (QStringList{u"labVersion"_s, u"labVersionContent"_s, u"labCoder"_s, u"labCoderContent"_s,
+                     u"labHomepage"_s, u"labCoderContent_2"_s, u"labCopyright"_s}));
 }
 
 void TestAboutDialog::widgets_data()
@@ -310,7 +304,7 @@ void TestAboutDialog::version()
     AboutDialog dialog;
     QCOMPARE(dialog.labVersionContent->text(), u"1.0"_s);
     dialog.setVersion(versionString);
-    QCOMPARE(dialog.labVersionContent->text(), u"1.1.2"_s);
+    QCOMPARE(dialog.labVersionContent->text(), versionString);
     QVERIFY(dialog.labVersionContent->font().bold());
 }
 
@@ -396,7 +390,7 @@ void TestAboutDialog::secondAbout()
     QVERIFY(!first->parentWidget());
     QCOMPARE(first->windowFlags() & ~Qt::WindowType_Mask,
              Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    QCOMPARE(first->labVersionContent->text(), u"1.1.2"_s);
+    QCOMPARE(first->labVersionContent->text(), versionString);
     const QString title = first->windowTitle();
     QStringList texts;
     for (QLabel *label : first->findChildren<QLabel *>())

@@ -3,6 +3,7 @@
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/zimbrelpass.h"
 #include "generator/symbols.h"
+#include "guitesthelpers.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,8 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +22,7 @@ bool isDefaultPassword(const QString &password)
 {
     static const QString allowed = [] {
         QString symbols = lowerCaseSymbols + upperCaseSymbols + numericSymbols;
-        for (const QChar ch : u"0O1l|qg"_s)
+        for (const QChar ch : defaultExclusions)
             symbols.remove(ch);
         return symbols;
     }();
@@ -37,38 +36,12 @@ bool isDefaultPassword(const QString &password)
            && any(lowerCaseSymbols) && any(upperCaseSymbols) && any(numericSymbols);
 }
 
-QList<PasswordListDialog *> openLists()
-{
-    QList<PasswordListDialog *> lists;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *list = qobject_cast<PasswordListDialog *>(widget); list && list->isVisible())
-            lists.append(list);
-    return lists;
-}
-
 QList<QString> rows(const PasswordListDialog *list)
 {
     QList<QString> texts;
     for (int row = 0; row < list->lstPasswords->count(); ++row)
         texts.append(list->lstPasswords->item(row)->text());
     return texts;
-}
-
-// Runs the action and answers every message box it brings up; returns "title: text" of each.
-QStringList answeringBoxes(const std::function<void()> &action)
-{
-    QStringList boxes;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&boxes] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            boxes.append(box->windowTitle() + u": "_s + box->text());
-            box->accept();
-        }
-    });
-    timer.start();
-    action();
-    return boxes;
 }
 
 } // namespace
@@ -102,7 +75,7 @@ void TestBatchPath::init()
 
 void TestBatchPath::cleanup()
 {
-    for (PasswordListDialog *list : openLists())
+    for (PasswordListDialog *list : visibleWindows<PasswordListDialog>())
         list->close();
     delete m_dialog;
     m_dialog = nullptr;
@@ -127,7 +100,7 @@ void TestBatchPath::countsInBothModes()
     m_dialog->sboxNum->setValue(count);
     QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton);
 
-    const QList<PasswordListDialog *> lists = openLists();
+    const QList<PasswordListDialog *> lists = visibleWindows<PasswordListDialog>();
     if (count == 1) {
         QVERIFY(lists.isEmpty());
         QVERIFY2(isDefaultPassword(m_dialog->txtNewPass->text()),
@@ -158,7 +131,7 @@ void TestBatchPath::repeatSettingsDoNotRepeatABatch()
     QList<QList<QString>> batches;
     for (int run = 0; run < 2; ++run) {
         QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton);
-        const QList<PasswordListDialog *> lists = openLists();
+        const QList<PasswordListDialog *> lists = visibleWindows<PasswordListDialog>();
         QCOMPARE(lists.size(), 1);
         batches.append(rows(lists.first()));
         lists.first()->close();
@@ -171,41 +144,30 @@ void TestBatchPath::repeatSettingsDoNotRepeatABatch()
 
 void TestBatchPath::refusalShownOnceWithNoList_data()
 {
-    QTest::addColumn<bool>("letters");
-    QTest::addColumn<bool>("digits");
-    QTest::addColumn<QString>("exclusions");
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("box");
-    QTest::newRow("no kind") << false << false << u""_s << u""_s
-                             << u"Error: Symbol pattern is empty!"_s;
-    QTest::newRow("no kind, with a pattern")
-        << false << false << u""_s << u"aa11"_s << u"Error: Symbol pattern is empty!"_s;
-    QTest::newRow("every digit excluded") << false << true << u"0123456789"_s << u""_s << QString();
-    QTest::newRow("pattern needs an emptied class")
-        << true << false << u"0123456789"_s << u"aA1"_s << QString();
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no kind") << Refusal::NoKind << u"Symbol pattern is empty!"_s;
+    QTest::newRow("no upper case")
+        << Refusal::NoUpperCase << u"No upper-case letters are left after the exclusions."_s;
+    QTest::newRow("no digits") << Refusal::NoDigits
+                               << u"No digits are left after the exclusions."_s;
 }
 
 void TestBatchPath::refusalShownOnceWithNoList()
 {
-    QFETCH(bool, letters);
-    QFETCH(bool, digits);
-    QFETCH(QString, exclusions);
-    QFETCH(QString, pattern);
-    QFETCH(QString, box);
-    m_dialog->chkLetters->setChecked(letters);
-    m_dialog->chkNumeric->setChecked(digits);
-    m_dialog->chkSpecial->setChecked(false);
-    m_dialog->txtExcludeSymbols->setText(exclusions);
-    m_dialog->txtPassPattern->setText(pattern);
+    QFETCH(Refusal, refusal);
+    QFETCH(QString, text);
+    const Options options = refusedOptions(refusal);
+    QCOMPARE(checkOptions(options), refusal);
+    showOptions(*m_dialog, options);
     m_dialog->sboxNum->setValue(3);
 
-    const QStringList boxes
-        = answeringBoxes([this] { QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton); });
-    QCOMPARE(boxes.size(), 1);
-    QVERIFY(boxes.first().startsWith(u"Error: "_s));
-    if (!box.isEmpty())
-        QCOMPARE(boxes.first(), box);
-    QVERIFY(openLists().isEmpty());
+    BoxCatcher catcher;
+    QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().title, u"Error"_s);
+    QCOMPARE(catcher.boxes.first().text, text);
+    QVERIFY(visibleWindows<PasswordListDialog>().isEmpty());
     QCOMPARE(m_dialog->txtNewPass->text(), untouched);
 }
 
@@ -235,7 +197,7 @@ void TestBatchPath::cancelOfALongBatchOpensNoList()
 
     QVERIFY(seen != nullptr);
     QCOMPARE(maximum, 9999);
-    QVERIFY(openLists().isEmpty());
+    QVERIFY(visibleWindows<PasswordListDialog>().isEmpty());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(m_dialog->txtNewPass->text(), untouched);
     const auto progresses = m_dialog->findChildren<QProgressDialog *>();
@@ -264,7 +226,7 @@ void TestBatchPath::longBatchRunToItsEndOpensItsList()
     if (!progressSeen)
         qInfo("the batch ended before its progress dialog came up");
 
-    const QList<PasswordListDialog *> lists = openLists();
+    const QList<PasswordListDialog *> lists = visibleWindows<PasswordListDialog>();
     QCOMPARE(lists.size(), 1);
     const QList<QString> passwords = rows(lists.first());
     QCOMPARE(passwords.size(), 1000);

@@ -1,10 +1,11 @@
 // Zimbrel Passwords: the main dialog class: starting state, presets, copy, generation, actions.
-// Message boxes are modal, so a BoxCatcher closes each one from the event loop and records it.
 #include "dialogs/aboutdialog.h"
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/zimbrelpass.h"
 #include "generator/generator.h"
 #include "generator/symbols.h"
+#include "generator/version.h"
+#include "guitesthelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,35 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Box
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
-};
-
-// Answers every message box that opens while it lives, pressing its OK button.
-class BoxCatcher
-{
-public:
-    BoxCatcher()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-            box->button(QMessageBox::Ok)->click();
-        });
-        m_timer.start(5);
-    }
-    QList<Box> boxes;
-
-private:
-    QTimer m_timer;
-};
-
 struct Preset
 {
     const char *caseButton;
@@ -56,15 +28,6 @@ struct Preset
     bool special;
     int length;
 };
-
-QWidgetList topLevelsOf(const char *className)
-{
-    QWidgetList found;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->inherits(className) && w->isVisible())
-            found.append(w);
-    return found;
-}
 
 } // namespace
 
@@ -334,23 +297,7 @@ private slots:
         d.rbtnRepeat->click();
         d.dtEdit->setDate(date);
         d.txtKeyword->setText(keyword);
-        d.chkLetters->setChecked(options.letters);
-        switch (options.letterCase) {
-        case LetterCase::Both:
-            d.rbtnAll->setChecked(true);
-            break;
-        case LetterCase::Lower:
-            d.rbtnLowerCase->setChecked(true);
-            break;
-        case LetterCase::Upper:
-            d.rbtnUpperCase->setChecked(true);
-            break;
-        }
-        d.chkNumeric->setChecked(options.digits);
-        d.chkSpecial->setChecked(options.special);
-        d.sboxLength->setValue(options.length);
-        d.txtPassPattern->setText(options.pattern);
-        d.txtExcludeSymbols->setText(options.exclusions);
+        showOptions(d, options);
 
         d.btnGenerate->click();
         const QString first = d.txtNewPass->text();
@@ -422,48 +369,28 @@ private slots:
         QVERIFY(d.txtKeyword->text().isEmpty());
     }
 
-    void emptyClassRefusals_data()
+    void refusalBoxes_data()
     {
-        QTest::addColumn<QString>("caseButton");
-        QTest::addColumn<bool>("digits");
-        QTest::addColumn<bool>("special");
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("exclusions");
+        QTest::addColumn<Refusal>("refusal");
         QTest::addColumn<QString>("text");
-
-        const QString lower = u"No lower-case letters are left after the exclusions."_s;
-        const QString upper = u"No upper-case letters are left after the exclusions."_s;
-        const QString digits = u"No digits are left after the exclusions."_s;
-        const QString special = u"No special symbols are left after the exclusions."_s;
-        QTest::newRow("lower") << u"rbtnLowerCase"_s << false << false << QString()
-                               << lowerCaseSymbols << lower;
-        QTest::newRow("both, lower gone")
-            << u"rbtnAll"_s << false << false << QString() << lowerCaseSymbols << lower;
-        QTest::newRow("upper") << u"rbtnUpperCase"_s << false << false << QString()
-                               << upperCaseSymbols << upper;
-        QTest::newRow("digits") << u"rbtnAll"_s << true << false << QString() << numericSymbols
-                                << digits;
-        QTest::newRow("special") << u"rbtnAll"_s << false << true << QString() << specialSymbols
-                                 << special;
-        QTest::newRow("pattern digit")
-            << u"rbtnAll"_s << false << false << u"a1"_s << numericSymbols << digits;
-        QTest::newRow("pattern upper")
-            << u"rbtnLowerCase"_s << false << false << u"A"_s << upperCaseSymbols << upper;
+        QTest::newRow("no kind") << Refusal::NoKind << u"Symbol pattern is empty!"_s;
+        QTest::newRow("no lower case")
+            << Refusal::NoLowerCase << u"No lower-case letters are left after the exclusions."_s;
+        QTest::newRow("no upper case")
+            << Refusal::NoUpperCase << u"No upper-case letters are left after the exclusions."_s;
+        QTest::newRow("no digits")
+            << Refusal::NoDigits << u"No digits are left after the exclusions."_s;
+        QTest::newRow("no special")
+            << Refusal::NoSpecial << u"No special symbols are left after the exclusions."_s;
     }
-    void emptyClassRefusals()
+    void refusalBoxes()
     {
-        QFETCH(QString, caseButton);
-        QFETCH(bool, digits);
-        QFETCH(bool, special);
-        QFETCH(QString, pattern);
-        QFETCH(QString, exclusions);
+        QFETCH(Refusal, refusal);
         QFETCH(QString, text);
+        const Options options = refusedOptions(refusal);
+        QCOMPARE(checkOptions(options), refusal);
         ZimbrelPass &d = *dialog;
-        d.findChild<QRadioButton *>(caseButton)->setChecked(true);
-        d.chkNumeric->setChecked(digits);
-        d.chkSpecial->setChecked(special);
-        d.txtPassPattern->setText(pattern);
-        d.txtExcludeSymbols->setText(exclusions);
+        showOptions(d, options);
         d.txtNewPass->setText(u"old"_s);
 
         BoxCatcher catcher;
@@ -479,7 +406,7 @@ private slots:
         d.btnGenerate->click();
         QCOMPARE(catcher.boxes.size(), 2);
         QCOMPARE(catcher.boxes.last().text, text);
-        QVERIFY(topLevelsOf("PasswordListDialog").isEmpty());
+        QVERIFY(visibleWindows<PasswordListDialog>().isEmpty());
     }
 
     void returnInKeywordMakesKeyAndPassword()
@@ -512,7 +439,7 @@ private slots:
         d.txtNewPass->setText(u"kept"_s);
         d.sboxNum->setValue(2);
         d.btnGenerate->click();
-        const QWidgetList lists = topLevelsOf("PasswordListDialog");
+        const auto lists = visibleWindows<PasswordListDialog>();
         QCOMPARE(lists.size(), 1);
         auto *list = static_cast<PasswordListDialog *>(lists.first());
         QCOMPARE(list->lstPasswords->count(), 2);
@@ -527,10 +454,10 @@ private slots:
     {
         for (int round = 0; round < 2; ++round) {
             dialog->btnAbout->click();
-            const QWidgetList abouts = topLevelsOf("AboutDialog");
+            const auto abouts = visibleWindows<AboutDialog>();
             QCOMPARE(abouts.size(), 1);
             auto *about = static_cast<AboutDialog *>(abouts.first());
-            QCOMPARE(about->labVersionContent->text(), u"1.1.2"_s);
+            QCOMPARE(about->labVersionContent->text(), versionString);
             QCOMPARE(about->windowFlags() & ~Qt::WindowType_Mask,
                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
             QVERIFY(!about->parentWidget());

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLayout>
+#include <QSet>
 #include <QSpacerItem>
 #include <QTest>
 
@@ -33,7 +34,6 @@ Item item(QSpacerItem *spacer)
 struct Row
 {
     const char *name;
-    std::size_t offset;
     std::function<Item(Ui_ZimbrelPassDialog &)> get;
     const char *className;
     const char *parent;
@@ -44,7 +44,7 @@ struct Row
 #define ROW(member, cls, parent, layout, ...)                                                      \
     Row                                                                                            \
     {                                                                                              \
-#member, offsetof(Ui_ZimbrelPassDialog, member), [](Ui_ZimbrelPassDialog & ui) {           \
+#member, [](Ui_ZimbrelPassDialog & ui) {                                                   \
             return item(ui.member);                                                                \
         }, cls, parent, layout, QRect(__VA_ARGS__)                                                 \
     }
@@ -143,14 +143,22 @@ private:
 private slots:
     void initTestCase() { ui.setupUi(&dialog); }
 
-    void membersAreTheTableInOrder()
+    void everyNamedObjectIsInTheTable()
     {
-        const auto &rows = widgetTable();
-        QCOMPARE(rows.size(), 53);
-        // Nothing but the 53 pointers, each right after the one before it.
-        QCOMPARE(sizeof(Ui_ZimbrelPassDialog), 53 * sizeof(void *));
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            QCOMPARE(rows[i].offset, std::size_t(i) * sizeof(void *));
+        // The form's widgets and layouts are the table's, with none left out.
+        QSet<QString> names;
+        for (const Row &row : widgetTable())
+            names.insert(QString::fromLatin1(row.name));
+        QCOMPARE(names.size(), 53);
+        for (const QObject *object : dialog.findChildren<QObject *>()) {
+            if (!object->isWidgetType() && !qobject_cast<const QLayout *>(object))
+                continue;
+            if (object->objectName().startsWith(u"qt_"_s))
+                continue; // the widgets' own parts, such as a spin box's line edit
+            QVERIFY2(names.contains(object->objectName()),
+                     qPrintable(object->objectName() + u" "_s
+                                + QString::fromLatin1(object->metaObject()->className())));
+        }
     }
 
     void widgetTree()

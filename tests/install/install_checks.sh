@@ -9,6 +9,9 @@ work=${3:?}
 source=${4:?}
 root=$work/root # DESTDIR of the installed tree; shared by the cases that need it
 arch=$(dpkg --print-architecture)
+# The one version, from project() in CMakeLists.txt.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "no project version in $build/CMakeCache.txt" >&2; exit 1; }
 
 # grep -q would leave early and break the writer's pipe, which pipefail counts as a failure.
 has() {
@@ -57,7 +60,7 @@ case_tree() {
         file -b "$bin" | has '^ELF' || fail "$program is no ELF program"
         ! readelf -d "$bin" | has -E 'R(UN)?PATH' || fail "$program carries a run path"
     done
-    "$root/usr/bin/zimbrelpass-cli" --version | has '1\.1\.2' || fail "CLI version"
+    "$root/usr/bin/zimbrelpass-cli" --version | has -Fx "zimbrelpass-cli $version" || fail "CLI version"
 
     local size
     for size in 16 32 48 64 128 256; do
@@ -69,7 +72,7 @@ case_tree() {
         || fail "installed catalogue differs from the built one"
     local page
     for page in zimbrelpass.1 zimbrelpass-cli.1; do
-        gzip -dc "$root/usr/share/man/man1/$page.gz" | cmp - "$source/packaging/$page" \
+        gzip -dc "$root/usr/share/man/man1/$page.gz" | cmp - "$build/packaging/$page" \
             || fail "installed $page differs from its source"
     done
 
@@ -97,7 +100,7 @@ case_validators() {
     appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
     # The tree check also ties the metainfo to the installed desktop entry and icons.
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
-    grep -q '<release version="1\.1\.2"' "$metainfo" || fail "release 1.1.2 missing"
+    has -F "<release version=\"$version\"" "$metainfo" || fail "release $version missing"
     grep -q '<launchable type="desktop-id">zimbrelpass.desktop</launchable>' "$metainfo" \
         || fail "metainfo does not launch the desktop entry"
     echo "validators pass"
@@ -236,12 +239,12 @@ case_deb() {
     mkdir -p "$out"
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 \
         || { cat "$out/cpack.log" >&2; fail "cpack -G DEB"; }
-    local deb=$out/zimbrelpass_1.1.2_$arch.deb
-    [ -f "$deb" ] || { ls "$out" >&2; fail "no zimbrelpass_1.1.2_$arch.deb"; }
+    local deb=$out/zimbrelpass_${version}_$arch.deb
+    [ -f "$deb" ] || { ls "$out" >&2; fail "no zimbrelpass_${version}_$arch.deb"; }
 
     field() { dpkg-deb -f "$deb" "$1"; }
     [ "$(field Package)" = zimbrelpass ] || fail "Package"
-    [ "$(field Version)" = 1.1.2 ] || fail "Version: $(field Version)"
+    [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
     [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
     [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
     field Maintainer | has -E '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer: $(field Maintainer)"

@@ -197,10 +197,12 @@ void TestWinResources::initTestCase()
     QProcess windres;
     windres.setProcessChannelMode(QProcess::MergedChannels);
     // Outside a MinGW toolchain windres lacks its own gcc; the host compiler preprocesses.
-    windres.start(program, {u"--preprocessor=%1"_s.arg(QString::fromUtf8(ZIMBREL_PREPROCESSOR)),
-                            u"--preprocessor-arg=-E"_s, u"--preprocessor-arg=-xc"_s,
-                            u"--preprocessor-arg=-DRC_INVOKED"_s, u"-O"_s, u"res"_s,
-                            QString::fromUtf8(ZIMBREL_RC_FILE), u"-o"_s, resFile});
+    windres.start(program,
+                  {u"--preprocessor=%1"_s.arg(QString::fromUtf8(ZIMBREL_PREPROCESSOR)),
+                   u"--preprocessor-arg=-E"_s, u"--preprocessor-arg=-xc"_s,
+                   u"--preprocessor-arg=-DRC_INVOKED"_s,
+                   u"--include-dir=%1"_s.arg(QString::fromUtf8(ZIMBREL_GENERATED_DIR)), u"-O"_s,
+                   u"res"_s, QString::fromUtf8(ZIMBREL_RC_FILE), u"-o"_s, resFile});
     QVERIFY(windres.waitForFinished(60000));
     QVERIFY2(windres.exitStatus() == QProcess::NormalExit && windres.exitCode() == 0,
              windres.readAll().constData());
@@ -281,11 +283,21 @@ void TestWinResources::fixedVersionInfo()
     Reader r(m_version.value);
     QCOMPARE(m_version.value.size(), 52);
     QCOMPARE(r.u32(), 0xFEEF04BDu);
-    r.u32();                        // structure version
-    QCOMPARE(r.u32(), 0x00010001u); // file version 1.1
-    QCOMPARE(r.u32(), 0x00020000u); //              .2.0
-    QCOMPARE(r.u32(), 0x00010001u); // product version
-    QCOMPARE(r.u32(), 0x00020000u);
+    r.u32(); // structure version
+    // The numbers of the project's version, as major << 16 | minor and patch << 16 | 0.
+    const QList<int> numbers = [] {
+        QList<int> n;
+        for (const QString &part : QStringLiteral(ZIMBREL_VERSION_TEXT).split(u'.'))
+            n.append(part.toInt());
+        return n;
+    }();
+    QCOMPARE(numbers.size(), 3);
+    const quint32 high = quint32(numbers[0]) << 16 | quint32(numbers[1]);
+    const quint32 low = quint32(numbers[2]) << 16;
+    QCOMPARE(r.u32(), high); // file version
+    QCOMPARE(r.u32(), low);
+    QCOMPARE(r.u32(), high); // product version
+    QCOMPARE(r.u32(), low);
     QCOMPARE(r.u32(), 0x3Fu); // flags mask
     QCOMPARE(r.u32(), 0u);    // flags
     QCOMPARE(r.u32(), 0x4u);  // VOS__WINDOWS32
@@ -313,12 +325,12 @@ void TestWinResources::stringTable()
         {u"Comments"_s, u"Zimbrel Passwords"_s},
         {u"CompanyName"_s, u"Quorvan"_s},
         {u"FileDescription"_s, u"Random passwords generation software"_s},
-        {u"FileVersion"_s, u"1.1.2"_s},
+        {u"FileVersion"_s, QStringLiteral(ZIMBREL_VERSION_TEXT)},
         {u"InternalName"_s, u"Zimbrel Passwords"_s},
         {u"LegalCopyright"_s, u"\u00A9 2009-2026 Quorvan"_s},
         {u"OriginalFilename"_s, u"zimbrelpass.exe"_s},
         {u"ProductName"_s, u"Zimbrel Passwords"_s},
-        {u"ProductVersion"_s, u"1.1.2"_s},
+        {u"ProductVersion"_s, QStringLiteral(ZIMBREL_VERSION_TEXT)},
     };
     QCOMPARE(strings, expected);
 }

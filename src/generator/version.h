@@ -1,0 +1,8 @@
+// Zimbrel Passwords: the version text the About dialog and the command line show.
+#pragma once
+
+#include "zimbrelversion.h"
+
+#include <QString>
+
+inline const QString versionString = QStringLiteral(ZIMBREL_VERSION);
