@@ -7,9 +7,9 @@ set -euo pipefail
 zip=$1 cli=$2 reference=$3 fontprobe=$4 out=$5 winedir=$6
 shift 6
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../e2e/xsession.sh
+# shellcheck source=SCRIPTDIR/../e2e/xsession.sh
 . "$here/../e2e/xsession.sh"
-# shellcheck source=../../tools/windows/wineprefix.sh
+# shellcheck source=SCRIPTDIR/../../tools/windows/wineprefix.sh
 . "$here/../../tools/windows/wineprefix.sh"
 
 [ -f "$zip" ] || fail "$zip is missing: make the packages first (cpack in the build folder)"

@@ -6,9 +6,9 @@ set -euo pipefail
 
 setup=$1 out=$2 winedir=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../e2e/xsession.sh
+# shellcheck source=SCRIPTDIR/../e2e/xsession.sh
 . "$here/../e2e/xsession.sh"
-# shellcheck source=../../tools/windows/wineprefix.sh
+# shellcheck source=SCRIPTDIR/../../tools/windows/wineprefix.sh
 . "$here/../../tools/windows/wineprefix.sh"
 
 [ -f "$setup" ] || fail "$setup is missing: make the packages first (cpack in the build folder)"

@@ -4,7 +4,7 @@
 # or, as CMake passes it, with PROGRAM the first argument that ends in .exe.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=wineprefix.sh
+# shellcheck source=SCRIPTDIR/wineprefix.sh
 source "$here/wineprefix.sh"
 
 dir=$1
