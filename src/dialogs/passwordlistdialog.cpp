@@ -56,7 +56,8 @@ int widestTextWidth(const QList<QString> &texts, const QFont &font)
                                                   : metrics.horizontalAdvance(ch);
         widest = qMax(widest, width);
     }
-    return int(std::ceil(widest));
+    // The layout may round the shaped line up by one more pixel (seen with Windows font engines).
+    return int(std::ceil(widest)) + 1;
 }
 
 } // namespace
