@@ -23,7 +23,7 @@ WINDOWS_DLLS = {
 }
 
 EXPECTED = {
-    'zimbrelpass.exe', 'zimbrelpass_de.qm',
+    'zimbrelpass.exe', 'zimbrelpass-cli.exe', 'zimbrelpass_de.qm',
     'Qt6Core.dll', 'Qt6Gui.dll', 'Qt6Widgets.dll',
     'platforms/qwindows.dll', 'styles/qwindowsvistastyle.dll',
     'libstdc++-6.dll', 'libgcc_s_seh-1.dll', 'libwinpthread-1.dll',
@@ -50,8 +50,6 @@ def pe_info(objdump, path):
 def main():
     zip_path, objdump, catalogue = sys.argv[1:4]
     expected = set(EXPECTED)
-    if '--with-cli' in sys.argv[4:]:
-        expected.add('zimbrelpass-cli.exe')
     if not os.path.isfile(zip_path):
         fail(f'{zip_path} is missing: make the packages first (cpack in the build folder)')
 
