@@ -25,11 +25,6 @@ zw_prefix "$winedir"
 xs_on_exit 'wineserver -k 2>/dev/null || true'
 xs_start_x "$out/xvfb.log"
 xs_start_wm "$out/openbox.log"
-# Activation through the window manager needs its _NET_SUPPORTED list, set after its check window.
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
-    sleep 0.05
-done
 dllpath=$(IFS=';'; for d in "$@"; do printf '%s;' "$(zw_winpath "$d")"; done)
 
 # The screenshots show what a Windows user sees only with fonts of Windows' metrics: Tahoma for
