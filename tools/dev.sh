@@ -2,6 +2,8 @@
 # Zimbrel Passwords: one-command set-up for a fresh Debian 12 or Ubuntu machine.
 #   tools/dev.sh run    install what is missing, build, start the program
 #   tools/dev.sh test   install what is missing, build, run every test (also under ASan/UBSan)
+#   tools/dev.sh windows  install what is missing, cross-build the Windows programs, pack the zip
+#                         and the installer, run the Windows tests under Wine
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -40,6 +42,67 @@ configure_and_build() { # dir [cmake args...]
     cmake --build "$dir" -j "$jobs"
 }
 
+# Windows ----------------------------------------------------------------------------------
+# MinGW-w64 (posix threads, which Qt needs) cross-builds; Wine runs the tests, with wine32 for the
+# 32-bit installer stub; nsis makes the installer; icoutils reads the program file's resources;
+# Tahoma (fonts-wine) and Liberation Sans (for Arial) give the dialogs their Windows metrics.
+windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 wine32:i386
+                  fonts-wine fonts-liberation nsis icoutils zip unzip xvfb xauth xdotool xclip
+                  x11-utils openbox imagemagick python3)
+# Only for building Qt from Debian's source, once, when the cache has none.
+qt_source_packages=(dpkg-dev xz-utils perl)
+windows_build=${ZIMBREL_WINDOWS_BUILD_DIR:-$here/build-windows}
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# wine32 is an i386 package; the installer's stub is a 32-bit program.
+add_i386_architecture() {
+    dpkg --print-foreign-architectures | grep -qx i386 && return 0
+    echo "Adding the i386 architecture (for wine32)"
+    as_root dpkg --add-architecture i386
+}
+
+# apt-get source needs deb-src entries; add them for the suites the machine already uses.
+add_source_entries() {
+    grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/ \
+        && return 0
+    echo "Adding deb-src entries (for Qt's source)"
+    # The distribution's own archives only: third-party ones may serve no source.
+    local stanzas
+    for stanzas in /etc/apt/sources.list.d/debian.sources /etc/apt/sources.list.d/ubuntu.sources; do
+        [ -f "$stanzas" ] || continue
+        sed 's/^Types:.*\bdeb\b.*/Types: deb-src/' "$stanzas" \
+            | as_root tee -a /etc/apt/sources.list.d/zimbrelpass-src.sources >/dev/null
+    done
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb \(.*\(debian\.org\|ubuntu\.com\).*\)/deb-src \1/p' /etc/apt/sources.list \
+            | as_root tee /etc/apt/sources.list.d/zimbrelpass-src.list >/dev/null
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+}
+
+windows() {
+    add_i386_architecture
+    install_missing "${build_packages[@]}" "${windows_packages[@]}"
+    local qt
+    if ! qt=$(bash "$here/tools/windows/build-qt.sh" --cached); then
+        add_source_entries
+        install_missing "${qt_source_packages[@]}"
+        qt=$(bash "$here/tools/windows/build-qt.sh")
+    fi
+    # The Linux build's zimbrelpass-cli is the reference for the Windows program's passwords.
+    configure_and_build "$build"
+    configure_and_build "$windows_build" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$here/tools/windows/mingw-w64-x86_64.cmake" \
+        -DCMAKE_PREFIX_PATH="$qt" -DZIMBREL_BUILD_BENCH=OFF \
+        -DZIMBREL_LINUX_CLI="$build/bin/zimbrelpass-cli"
+    (cd "$windows_build" && cpack)
+    ctest --test-dir "$windows_build" --output-on-failure -j "$jobs"
+}
+# ------------------------------------------------------------------------------------------
+
 case ${1:-} in
 run)
     install_missing "${build_packages[@]}" "${run_packages[@]}"
@@ -57,8 +120,11 @@ test)
         LSAN_OPTIONS=suppressions=$here/tools/lsan.supp \
         ctest --test-dir "$build-sanitize" --output-on-failure -j "$jobs"
     ;;
+windows)
+    windows
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|windows" >&2
     exit 2
     ;;
 esac

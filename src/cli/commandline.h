@@ -10,6 +10,10 @@
 
 #include <optional>
 
+// The dialog's line edits take at most this many UTF-16 units (QLineEdit's default limit);
+// longer text would give passwords the dialog can never make.
+constexpr qsizetype maxFieldLength = 32767;
+
 // Where the random values come from.
 enum class SeedSource : quint8 {
     System, // the OS CSPRNG, a fresh password every time
@@ -32,8 +36,11 @@ struct ParsedCommandLine
     enum class Action : quint8 { Generate, Help, Version, UsageError };
     Action action = Action::UsageError;
     CliRequest request;
-    QString text; // help or version text, or the error message
+    QString text; // help or version text, or the error message (possibly several lines)
 };
 
 // arguments[0] is the program name, as in argv.
 ParsedCommandLine parseCommandLine(const QStringList &arguments);
+
+// The refusal for a text longer than maxFieldLength; what names it ("The keyword", ...).
+QString tooLongText(const QString &what);

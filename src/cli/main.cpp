@@ -3,19 +3,13 @@
 #include "cli/commandline.h"
 #include "cli/keywordinput.h"
 #include "cli/passwordwriter.h"
+#include "cli/process.h"
+#include "cli/secrettext.h"
 #include "generator/generator.h"
 #include "generator/randomsource.h"
 #include "generator/version.h"
 
 #include <QCoreApplication>
-#include <QStringDecoder>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,67 +18,70 @@ namespace {
 constexpr int exitFailure = 1; // a refusal of the generator, or output that cannot be written
 constexpr int exitUsage = 2;
 
-void writeText(FILE *stream, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stream);
-    std::fflush(stream);
-}
-
 int fail(int code, const QString &message)
 {
-    writeText(stderr, u"zimbrelpass-cli: %1\n"_s.arg(message));
+    writeStandardError(u"zimbrelpass-cli: %1\n"_s.arg(message));
     return code;
 }
 
-// Arguments are UTF-8 whatever the locale says; a keyword in another encoding would
-// silently give another password, so it is refused instead.
-std::optional<QStringList> decodeArguments(int argc, char *argv[], QString &error)
+// A mistake on the command line: the conventional pointer to the help follows.
+int usageFail(const QString &message)
 {
-    QStringList arguments;
-    arguments.reserve(argc);
-    for (int i = 0; i < argc; ++i) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        QString text = decoder(QByteArrayView(argv[i]));
-        if (decoder.hasError()) {
-            error = u"Argument %1 is not valid UTF-8."_s.arg(i);
-            return std::nullopt;
-        }
-        arguments.append(std::move(text));
-    }
-    return arguments;
+    return fail(exitUsage, message + u"\nTry 'zimbrelpass-cli --help' for more information."_s);
 }
 
-int writeFailed(const PasswordWriter &writer)
+int writeFailed(const WriteResult &result)
 {
     // The reader went away (| head -1): it has what it wanted, so that is no failure.
-    if (writer.error() == EPIPE)
+    if (result.outcome == WriteOutcome::ReaderGone)
         return 0;
-    return fail(exitFailure, u"Cannot write the passwords: %1"_s.arg(
-                                 QString::fromLocal8Bit(std::strerror(writer.error()))));
+    return fail(exitFailure, u"Cannot write the passwords: %1"_s.arg(result.reason));
 }
 
 template<typename NextSeed>
 int generateAll(const CliRequest &request, RandomSource &random, NextSeed seedNext)
 {
     PasswordGenerator generator(request.options, random);
-    PasswordWriter writer(STDOUT_FILENO);
+    PasswordWriter writer;
     // count is at most 2^32 - 1, so the index cannot wrap before the end.
     for (quint32 i = 0; i < request.count; ++i) {
         seedNext(i);
         if (!writer.add(generator.generate()))
-            return writeFailed(writer);
+            return writeFailed(writer.result());
     }
     if (!writer.flush())
-        return writeFailed(writer);
+        return writeFailed(writer.result());
     return 0;
 }
 
-int run(CliRequest &request)
+// A buffer of our own, so that wiping the arguments cannot reach it.
+void unshare(QString &text)
+{
+    text = QString(text.constData(), text.size());
+}
+
+// The seed is all that generation needs, so every copy of the keyword goes as soon as it is
+// made: the keyword itself, the decoded arguments and what the system keeps of argv.
+void forgetKeyword(CliRequest &request, QStringList &arguments, int argc, char *argv[])
+{
+    unshare(request.options.pattern);
+    unshare(request.options.exclusions);
+    wipe(*request.keyword);
+    request.keyword.reset();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        wipe(arguments[i]);
+    wipeCommandLine(argc, argv);
+}
+
+int run(CliRequest &request, QStringList &arguments, int argc, char *argv[])
 {
     // Refuse before anything is read or written, so a failed run leaves stdout empty.
-    if (const Refusal refusal = checkOptions(request.options); refusal != Refusal::None)
-        return fail(exitFailure, QString::fromUtf8(refusalText(refusal)));
+    if (const Refusal refusal = checkOptions(request.options); refusal != Refusal::None) {
+        QString message = QString::fromUtf8(refusalText(refusal));
+        if (refusal == Refusal::NoKind)
+            message += u"\nChoose a kind of symbol: --letters, --digits (-d) or --special (-s)."_s;
+        return fail(exitFailure, message);
+    }
 
     switch (request.source) {
     case SeedSource::System: {
@@ -98,15 +95,14 @@ int run(CliRequest &request)
     }
     case SeedSource::Repeat: {
         if (!request.keyword) {
-            const KeywordInput input = readKeyword();
-            if (!input.line)
+            KeywordInput input = readKeyword();
+            if (!input.keyword)
                 return fail(exitUsage, input.error);
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            request.keyword = decoder(*input.line);
-            if (decoder.hasError())
-                return fail(exitUsage, u"The keyword on standard input is not valid UTF-8."_s);
+            request.keyword = std::move(input.keyword);
         }
-        CrtRandom random(repeatSeed(request.date, *request.keyword));
+        request.seed = repeatSeed(request.date, *request.keyword);
+        forgetKeyword(request, arguments, argc, argv);
+        CrtRandom random(request.seed);
         return generateAll(request, random, [](quint32) {});
     }
     }
@@ -117,26 +113,18 @@ int run(CliRequest &request)
 
 int main(int argc, char *argv[])
 {
-    // A closed pipe must show up as EPIPE from write(), not kill us with a signal.
-    std::signal(SIGPIPE, SIG_IGN);
-    // A closed standard descriptor would be reused by the next open(), and the passwords would
-    // go into whatever Qt opened there; /dev/null holds the place instead.
+    protectProcessMemory();
     bool stdoutClosed = false;
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            stdoutClosed = stdoutClosed || fd == STDOUT_FILENO;
-            if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd)
-                return exitFailure;
-        }
-    }
+    if (!prepareStandardStreams(stdoutClosed))
+        return exitFailure;
 
     QString error;
-    const auto arguments = decodeArguments(argc, argv, error);
+    auto arguments = commandLineArguments(argc, argv, error);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"zimbrelpass-cli"_s);
     QCoreApplication::setApplicationVersion(versionString);
     if (!arguments)
-        return fail(exitUsage, error);
+        return usageFail(error);
 
     if (stdoutClosed)
         return fail(exitFailure, u"Standard output is closed."_s);
@@ -144,13 +132,15 @@ int main(int argc, char *argv[])
     ParsedCommandLine parsed = parseCommandLine(*arguments);
     switch (parsed.action) {
     case ParsedCommandLine::Action::Help:
-    case ParsedCommandLine::Action::Version:
-        writeText(stdout, parsed.text);
-        return 0;
+    case ParsedCommandLine::Action::Version: {
+        const QByteArray text = parsed.text.toUtf8();
+        const WriteResult written = writeStandardOutput(text.constData(), text.size());
+        return written.outcome == WriteOutcome::Failed ? writeFailed(written) : 0;
+    }
     case ParsedCommandLine::Action::UsageError:
-        return fail(exitUsage, parsed.text);
+        return usageFail(parsed.text);
     case ParsedCommandLine::Action::Generate:
         break;
     }
-    return run(parsed.request);
+    return run(parsed.request, *arguments, argc, argv);
 }

@@ -1,23 +1,20 @@
 // Zimbrel Passwords command line: buffered output of the passwords, one per line.
-// Plain write(2) in large blocks: stdio or QTextStream would cost more than the generator.
+// Plain system writes in large blocks: stdio or QTextStream would cost more than the generator.
 #include "passwordwriter.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 constexpr qsizetype blockSize = 64 * 1024;
 }
 
-PasswordWriter::PasswordWriter(int fd)
-    : m_fd(fd)
-    , m_buffer(blockSize, Qt::Uninitialized)
+PasswordWriter::PasswordWriter()
+    : m_buffer(blockSize, Qt::Uninitialized)
 {}
 
 bool PasswordWriter::add(const QString &password)
 {
-    if (m_error != 0)
+    if (m_result.outcome != WriteOutcome::Written)
         return false;
     // UTF-8 needs at most three bytes per UTF-16 unit, plus the line feed.
     const qsizetype room = password.size() * 3 + 1;
@@ -50,21 +47,10 @@ bool PasswordWriter::add(const QString &password)
 
 bool PasswordWriter::flush()
 {
-    if (m_error != 0)
+    if (m_result.outcome != WriteOutcome::Written)
         return false;
-    const char *data = m_buffer.constData();
-    qsizetype left = m_used;
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_error = errno;
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
+    if (m_used > 0)
+        m_result = writeStandardOutput(m_buffer.constData(), m_used);
     m_used = 0;
-    return true;
+    return m_result.outcome == WriteOutcome::Written;
 }

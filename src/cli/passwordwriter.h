@@ -5,22 +5,33 @@
 #include <QByteArray>
 #include <QString>
 
+enum class WriteOutcome : quint8 { Written, ReaderGone, Failed };
+
+struct WriteResult
+{
+    WriteOutcome outcome = WriteOutcome::Written;
+    QString reason; // for Failed
+};
+
+// Platform part (passwordwriter_posix.cpp, passwordwriter_win.cpp): all of data to standard
+// output, byte for byte: UTF-8 with "\n" line ends on every system.
+WriteResult writeStandardOutput(const char *data, qsizetype size);
+
 class PasswordWriter final
 {
     Q_DISABLE_COPY_MOVE(PasswordWriter)
 
 public:
-    explicit PasswordWriter(int fd);
+    PasswordWriter();
 
-    // False once a write has failed; error() then tells why.
+    // False once a write has failed; result() then tells why.
     bool add(const QString &password);
     bool flush();
 
-    int error() const { return m_error; }
+    const WriteResult &result() const { return m_result; }
 
 private:
-    int m_fd;
-    int m_error = 0;
+    WriteResult m_result;
     qsizetype m_used = 0;
     QByteArray m_buffer;
 };

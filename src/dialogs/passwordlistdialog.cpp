@@ -60,7 +60,8 @@ int widestTextWidth(const QList<QString> &texts, const QFont &font)
                                                   : metrics.horizontalAdvance(ch);
         widest = qMax(widest, width);
     }
-    return int(std::ceil(widest));
+    // The layout may round the shaped line up by one more pixel (seen with Windows font engines).
+    return int(std::ceil(widest)) + 1;
 }
 
 // The style caches what it draws under keys that hold the palette's cache key, and every list

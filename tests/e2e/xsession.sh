@@ -71,8 +71,10 @@ xs_start_wm() { # log
     openbox --sm-disable >"$1" 2>&1 &
     xs_track_pid $!
     local _
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    # Activation through the window manager needs its _NET_SUPPORTED list, which openbox sets
+    # after its check window.
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
         sleep 0.05
     done
     xs_have_wm=1

@@ -1,5 +1,6 @@
-// Zimbrel Passwords: the catalogue check, with the shipped catalogue compiled by lrelease and
-// copies of it damaged by hand, one for each thing the toolkit's reader would trust.
+// Zimbrel Passwords: the catalogue check, with the German catalogue as lrelease compiles it (the
+// fuzz target's corpus: plain and with -compress) and copies of it damaged by hand, one for each
+// thing the toolkit's reader would trust.
 // A damaged catalogue is never handed to QTranslator here: it could crash the test.
 #include "app/catalogue.h"
 #include "app/translation.h"
@@ -112,14 +113,6 @@ qsizetype firstRecordField(const Catalogue &c, uchar tag)
     return pos;
 }
 
-bool runLrelease(const QStringList &args)
-{
-    QProcess lrelease;
-    lrelease.start(QStringLiteral(LRELEASE_PATH), QStringList{u"-silent"_s} + args);
-    return lrelease.waitForFinished(30000) && lrelease.exitStatus() == QProcess::NormalExit
-           && lrelease.exitCode() == 0;
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -133,19 +126,14 @@ class TestCatalogue final : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir dir;
     QByteArray shipped;    // as the build compiles it: no context table
     QByteArray compressed; // lrelease -compress: with a context table
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        const QString plain = dir.filePath(u"plain.qm"_s), packed = dir.filePath(u"packed.qm"_s);
-        QVERIFY(runLrelease({QStringLiteral(GERMAN_TS), u"-qm"_s, plain}));
-        QVERIFY(runLrelease({u"-compress"_s, QStringLiteral(GERMAN_TS), u"-qm"_s, packed}));
-        shipped = readAll(plain);
-        compressed = readAll(packed);
+        shipped = readAll(QStringLiteral(CORPUS_DIR "/shipped_de.qm"));
+        compressed = readAll(QStringLiteral(CORPUS_DIR "/compressed_de.qm"));
         QVERIFY(!shipped.isEmpty());
         QCOMPARE(Catalogue::parse(compressed).sections.size(), 5);
     }

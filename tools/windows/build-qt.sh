@@ -2,6 +2,8 @@
 # Builds Debian's own qtbase for 64-bit Windows with MinGW-w64, once, into a cache outside the
 # checkout. The cache folder is named after the Qt version and a hash of every setting below, so a
 # change of settings builds afresh and an unchanged one is reused. Prints the Qt prefix on stdout.
+#   build-qt.sh            build once, then reuse
+#   build-qt.sh --cached   only print the prefix of a finished build (fails when there is none)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -29,6 +31,12 @@ settings=(
 key=$( { echo "$qt_version"; printf '%s\n' "${settings[@]}"; cat "$here/mingw-w64-x86_64.cmake"; } \
        | sha256sum | cut -c1-12)
 prefix=$cache_root/qt-$qt_version-win64-$key
+
+# --cached: print the prefix if it is built, else fail; builds nothing.
+if [ "${1:-}" = --cached ]; then
+    [ -f "$prefix/.complete" ] && echo "$prefix"
+    exit
+fi
 
 mkdir -p "$cache_root"
 # One build at a time: a second caller waits for the first and then reuses its result.
