@@ -5,9 +5,11 @@
 #include "app/catalogue.h"
 #include "app/translation.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -375,6 +377,36 @@ private slots:
         QCOMPARE(checkCatalogue(c.bytes()), CatalogueFault::None);
         CatalogueTranslator translator;
         QVERIFY(translator.loadCatalogue(c.bytes()));
+    }
+
+    // The folder tried after the working directory, where each platform's packages put the
+    // catalogue; a damaged candidate in the working directory does not stop the lookup there.
+    void fallbackFolder()
+    {
+        // ---- where the packages put the catalogue ----
+#ifdef Q_OS_WIN
+        const QString expected = QCoreApplication::applicationDirPath();
+#else
+        const QString expected
+            = QCoreApplication::applicationDirPath() + u"/../share/zimbrelpass/translations"_s;
+#endif
+        // ----
+        QCOMPARE(QDir::cleanPath(installedTranslationsPath()), QDir::cleanPath(expected));
+
+        QTemporaryDir work, installed;
+        QVERIFY(QFile::copy(QStringLiteral(REGRESSION_DIR "/eight-bytes-changed.qm"),
+                            work.filePath(u"zimbrelpass_de_DE.qm"_s)));
+        QVERIFY(QFile::copy(QStringLiteral(CORPUS_DIR "/shipped_de.qm"),
+                            installed.filePath(u"zimbrelpass_de.qm"_s)));
+        const QString start = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        CatalogueTranslator translator;
+        const bool loaded = loadTranslation(translator, u"de_DE"_s, installed.path());
+        QDir::setCurrent(start);
+        QVERIFY(loaded);
+        QCOMPARE(QFileInfo(translator.sourceFile()).canonicalFilePath(),
+                 QFileInfo(installed.filePath(u"zimbrelpass_de.qm"_s)).canonicalFilePath());
+        QCOMPARE(translator.translate("ZimbrelPassDialog", "&Generate"), u"&Generieren"_s);
     }
 
     void readsOnlyRegularFilesWithinTheLimit_data()

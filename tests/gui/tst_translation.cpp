@@ -270,19 +270,6 @@ private slots:
         QCOMPARE(catalogueCandidates(name), expected);
     }
 
-    void installedFolder()
-    {
-        // ---- where the packages put the catalogue ----
-#ifdef Q_OS_WIN
-        const QString expected = QCoreApplication::applicationDirPath();
-#else
-        const QString expected
-            = QCoreApplication::applicationDirPath() + u"/../share/zimbrelpass/translations"_s;
-#endif
-        // ----
-        QCOMPARE(QDir::cleanPath(installedTranslationsPath()), QDir::cleanPath(expected));
-    }
-
     void noCatalogueGivesEnglishQuietly()
     {
         QTemporaryDir empty;
