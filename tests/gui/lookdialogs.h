@@ -1,5 +1,5 @@
 // Zimbrel Passwords: the three dialogs as the look tests build them, in a given locale.
-// English or German texts from the real catalogue, compiled by lrelease into a temporary folder.
+// English or German texts from the real catalogue that the build compiles.
 #pragma once
 
 #include "dialogs/aboutdialog.h"
@@ -11,8 +11,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <memory>
@@ -36,14 +34,10 @@ inline QString dialogName(Dialog dialog)
     return {};
 }
 
-// Builds the German catalogue once; false when lrelease fails.
-inline bool buildGermanCatalogue(QTemporaryDir &dir, QTranslator &translator)
+// The German catalogue the build compiles beside the program.
+inline bool loadGermanCatalogue(QTranslator &translator)
 {
-    const QString qm = dir.filePath(u"zimbrelpass_de.qm"_s);
-    QProcess lrelease;
-    lrelease.start(QStringLiteral(LRELEASE_PATH),
-                   {u"-silent"_s, QStringLiteral(GERMAN_TS), u"-qm"_s, qm});
-    return lrelease.waitForFinished(30000) && lrelease.exitCode() == 0 && translator.load(qm);
+    return translator.load(QStringLiteral(GERMAN_QM));
 }
 
 // The widest password of the starting options (8 symbols from both cases and digits, less the

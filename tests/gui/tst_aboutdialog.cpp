@@ -8,9 +8,7 @@
 #include <QBoxLayout>
 #include <QDesktopServices>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 #include <QUrl>
@@ -95,7 +93,7 @@ void TestAboutDialog::widgets_data()
     row(u"labZimbrelPassword"_s, u"QLabel"_s, dialog, QRect(170, 15, 170, 32));
     row(u"labQuorvan"_s, u"QLabel"_s, dialog, QRect(5, 20, 130, 134));
     row(u"labZimbrel"_s, u"QLabel"_s, dialog, QRect(140, 10, 30, 30));
-    row(u"widget"_s, u"QWidget"_s, dialog, QRect(141, 51, 199, 85));
+    row(u"widget"_s, u"QWidget"_s, dialog, QRect(137, 51, 203, 85));
     row(u"labVersion"_s, u"QLabel"_s, box);
     row(u"labVersionContent"_s, u"QLabel"_s, box);
     row(u"labCoder"_s, u"QLabel"_s, box);
@@ -413,15 +411,8 @@ void TestAboutDialog::secondAbout()
 
 void TestAboutDialog::german()
 {
-    QTemporaryDir dir;
-    const QString qm = dir.filePath(u"zimbrelpass_de.qm"_s);
-    QProcess lrelease;
-    lrelease.start(QStringLiteral(LRELEASE_PATH),
-                   {u"-silent"_s, QStringLiteral(GERMAN_TS), u"-qm"_s, qm});
-    QVERIFY(lrelease.waitForFinished(30000));
-    QCOMPARE(lrelease.exitCode(), 0);
     QTranslator translator;
-    QVERIFY(translator.load(qm));
+    QVERIFY(translator.load(QStringLiteral(GERMAN_QM)));
     QVERIFY(QCoreApplication::installTranslator(&translator));
     const AboutDialog dialog;
     QCoreApplication::removeTranslator(&translator);

@@ -19,13 +19,12 @@ private slots:
     void everyFocusableControlIsNamed();
 
 private:
-    QTemporaryDir m_dir;
     QTranslator m_german;
 };
 
 void TestAccessibility::initTestCase()
 {
-    QVERIFY(look::buildGermanCatalogue(m_dir, m_german));
+    QVERIFY(look::loadGermanCatalogue(m_german));
 }
 
 void TestAccessibility::names_data()

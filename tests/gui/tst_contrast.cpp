@@ -108,14 +108,13 @@ private slots:
     void lightLookUnchanged();
 
 private:
-    QTemporaryDir m_dir;
     QTranslator m_german;
     QPalette m_default;
 };
 
 void TestContrast::initTestCase()
 {
-    QVERIFY(look::buildGermanCatalogue(m_dir, m_german));
+    QVERIFY(look::loadGermanCatalogue(m_german));
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     m_default = QApplication::palette();
 }

@@ -183,13 +183,12 @@ private slots:
     void dateHasFourDigitYear();
 
 private:
-    QTemporaryDir m_dir;
     QTranslator m_german;
 };
 
 void TestTextFit::initTestCase()
 {
-    QVERIFY(look::buildGermanCatalogue(m_dir, m_german));
+    QVERIFY(look::loadGermanCatalogue(m_german));
 }
 
 void TestTextFit::textsAreWhole_data()

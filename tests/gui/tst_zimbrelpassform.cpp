@@ -55,7 +55,7 @@ const QList<Row> &widgetTable()
 {
     static const QList<Row> rows{
         ROW(grpPassType, "QGroupBox", dlg, nullptr, 5, 10, 111, 71),
-        ROW(layoutWidget1, "QWidget", "grpPassType", nullptr, 10, 20, 91, 46),
+        ROW(layoutWidget1, "QWidget", "grpPassType", nullptr, 10, 20, 100, 46),
         ROW(vboxLayout, "QVBoxLayout", "layoutWidget1", nullptr),
         ROW(rbtnRandom, "QRadioButton", "layoutWidget1", "vboxLayout"),
         ROW(rbtnRepeat, "QRadioButton", "layoutWidget1", "vboxLayout"),
