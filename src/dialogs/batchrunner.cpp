@@ -39,11 +39,14 @@ std::unique_ptr<QProgressDialog> makeProgressDialog(int count, QWidget *parent)
 
 } // namespace
 
-std::optional<QList<QString>> runBatch(const Options &options, int count, QWidget *parent)
+std::optional<QList<QString>> runBatch(const Options &options, int count, QWidget *parent,
+                                       const std::function<void()> &meanwhile)
 {
-    PasswordBatch batch(options, count);
     QElapsedTimer clock;
     clock.start();
+    PasswordBatch batch(options, count);
+    if (meanwhile)
+        meanwhile();
     std::unique_ptr<QProgressDialog> progress;
     // The GUI thread makes passwords too between its slices of event handling, rather than
     // sleep until the workers are done.

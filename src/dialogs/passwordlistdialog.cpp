@@ -28,10 +28,11 @@ namespace {
 class WidestRowDelegate final : public QStyledItemDelegate
 {
 public:
-    WidestRowDelegate(int width, QObject *parent)
+    explicit WidestRowDelegate(QObject *parent)
         : QStyledItemDelegate(parent)
-        , m_width(width)
     {}
+
+    void widen(int width) { m_width = qMax(m_width, width); }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -41,7 +42,7 @@ public:
     }
 
 private:
-    int m_width;
+    int m_width = 0;
 };
 
 // Width of the widest text, from the advances of its characters. Shaping every row would cost
@@ -171,13 +172,22 @@ PasswordListDialog::PasswordListDialog(const QList<QString> &passwords, QWidget 
     for (QWidget *child : findChildren<QWidget *>())
         child->setStyle(style);
 
+    lstPasswords->setItemDelegate(new WidestRowDelegate(lstPasswords));
+    lstPasswords->setUniformItemSizes(true);
+    fill(passwords);
+}
+
+void PasswordListDialog::fill(const QList<QString> &passwords)
+{
+    Q_ASSERT(!isVisible());
+    if (passwords.isEmpty())
+        return;
     // The standard delegate's text margin on each side of a row.
     const int margin
         = lstPasswords->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstPasswords)
           + 1;
-    const int width = widestTextWidth(passwords, lstPasswords->font()) + 2 * margin;
-    lstPasswords->setItemDelegate(new WidestRowDelegate(width, lstPasswords));
-    lstPasswords->setUniformItemSizes(true);
+    static_cast<WidestRowDelegate *>(lstPasswords->itemDelegate())
+        ->widen(widestTextWidth(passwords, lstPasswords->font()) + 2 * margin);
     // One model insertion for the whole batch instead of one per row.
     lstPasswords->addItems(passwords);
 }

@@ -17,6 +17,9 @@ class PasswordListDialog final : public QDialog, public Ui::PasswordListDialog
 
 public:
     explicit PasswordListDialog(const QList<QString> &passwords, QWidget *parent = nullptr);
+    // Appends rows to a dialog that is not shown yet: a batch builds its dialog empty while the
+    // passwords are being made, and fills it once they are all there.
+    void fill(const QList<QString> &passwords);
 
 private slots:
     void slotCopyToClipboard(QListWidgetItem *item);

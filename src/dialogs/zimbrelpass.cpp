@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -222,13 +223,17 @@ void ZimbrelPass::slotGenMultiPass(int num)
     const Options options = currentOptions();
     if (!acceptOptions(options))
         return;
-    const auto passwords = runBatch(options, num, this);
+    // The list's form is built while the workers make the passwords, rather than after.
+    std::unique_ptr<PasswordListDialog> list;
+    const auto passwords = runBatch(options, num, this, [&list] {
+        list = std::make_unique<PasswordListDialog>(QList<QString>(), nullptr);
+        list->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+        list->setAttribute(Qt::WA_DeleteOnClose);
+    });
     if (!passwords)
         return;
-    auto *list = new PasswordListDialog(*passwords, nullptr);
-    list->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    list->setAttribute(Qt::WA_DeleteOnClose);
-    list->show();
+    list->fill(*passwords);
+    list.release()->show();
 }
 
 void ZimbrelPass::slotCopyToClipboard()

@@ -54,6 +54,7 @@ private slots:
     void closeActsOnPress();
     void sizeIsFixed();
     void isApplicationModal();
+    void wideRowIsNotCutShort_data();
     void wideRowIsNotCutShort();
 };
 
@@ -112,22 +113,32 @@ void TestPasswordListDialog::formMatchesItsTable()
              QColor(212, 208, 200));
 }
 
+// A batch builds its dialog empty while the passwords are made and fills it afterwards; that
+// must give the same dialog as handing the passwords to the constructor.
 void TestPasswordListDialog::rowsFollowTheBatch_data()
 {
     QTest::addColumn<QList<QString>>("batch");
-    QTest::newRow("empty") << QList<QString>{};
-    QTest::newRow("two") << QList<QString>{u"Ab3dEf7h"_s, u"zY9xW8vU"_s};
-    QTest::newRow("duplicates") << QList<QString>{u"aaaa"_s, u"bbbb"_s, u"aaaa"_s, u"aaaa"_s};
+    QTest::addColumn<bool>("filledLater");
     QList<QString> many;
     for (int i = 0; i < 9999; ++i)
         many.append(QString::number(i % 97).rightJustified(8, u'x'));
-    QTest::newRow("9999 with repeats") << many;
+    for (const bool later : {false, true}) {
+        const char *how = later ? "filled later" : "at construction";
+        QTest::addRow("empty, %s", how) << QList<QString>{} << later;
+        QTest::addRow("two, %s", how) << QList<QString>{u"Ab3dEf7h"_s, u"zY9xW8vU"_s} << later;
+        QTest::addRow("duplicates, %s", how)
+            << QList<QString>{u"aaaa"_s, u"bbbb"_s, u"aaaa"_s, u"aaaa"_s} << later;
+        QTest::addRow("9999 with repeats, %s", how) << many << later;
+    }
 }
 
 void TestPasswordListDialog::rowsFollowTheBatch()
 {
     QFETCH(QList<QString>, batch);
-    PasswordListDialog dialog(batch);
+    QFETCH(bool, filledLater);
+    PasswordListDialog dialog(filledLater ? QList<QString>() : batch);
+    if (filledLater)
+        dialog.fill(batch);
     QCOMPARE(dialog.lstPasswords->count(), batch.size());
     for (int row = 0; row < batch.size(); ++row) {
         const QListWidgetItem *item = dialog.lstPasswords->item(row);
@@ -239,10 +250,20 @@ void TestPasswordListDialog::isApplicationModal()
 
 // The view takes one row's size for all rows; a row wider than that one must still get the room
 // a plain list would give it, and not be cut short with an ellipsis.
+void TestPasswordListDialog::wideRowIsNotCutShort_data()
+{
+    QTest::addColumn<bool>("filledLater");
+    QTest::newRow("at construction") << false;
+    QTest::newRow("filled later") << true;
+}
+
 void TestPasswordListDialog::wideRowIsNotCutShort()
 {
+    QFETCH(bool, filledLater);
     const QList<QString> batch{u"iiii"_s, QString(60, u'W'), u"iiii"_s};
-    PasswordListDialog dialog(batch);
+    PasswordListDialog dialog(filledLater ? QList<QString>() : batch);
+    if (filledLater)
+        dialog.fill(batch);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
