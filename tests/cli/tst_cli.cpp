@@ -633,20 +633,32 @@ struct PtyChild
     int slave = -1; // our own handle, so the terminal's mode outlives the child
 };
 
+// The program's argv for exec: its path, then the arguments in UTF-8.
+struct CliArgv
+{
+    explicit CliArgv(const QStringList &arguments)
+    {
+        storage.append(QFile::encodeName(cliPath));
+        for (const QString &argument : arguments)
+            storage.append(argument.toUtf8());
+        for (QByteArray &a : storage)
+            pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+    }
+    char *const *data() { return pointers.data(); }
+
+    QList<QByteArray> storage;
+    std::vector<char *> pointers;
+};
+
 PtyChild startOnPty(const QStringList &arguments)
 {
-    QList<QByteArray> storage{QFile::encodeName(cliPath)};
-    for (const QString &argument : arguments)
-        storage.append(argument.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    CliArgv argv(arguments);
 
     PtyChild child;
     child.pid = ::forkpty(&child.master, nullptr, nullptr, nullptr);
     if (child.pid == 0) {
-        ::execv(argv[0], argv.data());
+        ::execv(argv.data()[0], argv.data());
         ::_exit(127);
     }
     if (child.pid > 0)
@@ -695,13 +707,7 @@ bool waitForState(pid_t pid, Ready ready)
 // The program with the given descriptors as stdin and stdout (-1: /dev/null).
 pid_t spawnCli(const QStringList &arguments, int input, int output)
 {
-    QList<QByteArray> storage{QFile::encodeName(cliPath)};
-    for (const QString &argument : arguments)
-        storage.append(argument.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    CliArgv argv(arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -713,7 +719,7 @@ pid_t spawnCli(const QStringList &arguments, int input, int output)
             posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_RDWR, 0);
     }
     pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    if (::posix_spawn(&pid, argv.data()[0], &actions, nullptr, argv.data(), environ) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
