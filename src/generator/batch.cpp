@@ -52,10 +52,7 @@ public:
             while (int(m_threads.size()) < count)
                 m_threads.emplace_back(&WorkerPool::run, this);
         }
-        // One wake-up here; each worker that takes a job wakes up to two more. Waking them all
-        // at once cost the calling thread (the GUI thread, which has its own work meanwhile)
-        // several microseconds per worker, and the woken ones only queued on the lock.
-        m_wake.notify_one();
+        m_wake.notify_all();
     }
 
 private:
@@ -68,10 +65,7 @@ private:
                 return;
             const std::function<void()> job = std::move(m_jobs.front());
             m_jobs.pop_front();
-            const size_t more = std::min<size_t>(m_jobs.size(), 2);
             lock.unlock();
-            for (size_t i = 0; i < more; ++i)
-                m_wake.notify_one();
             job();
             lock.lock();
         }
