@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -39,12 +40,12 @@ std::unique_ptr<QProgressDialog> makeProgressDialog(int count, QWidget *parent)
 
 } // namespace
 
-std::optional<QList<QString>> runBatch(const Options &options, int count, QWidget *parent,
-                                       const std::function<void()> &meanwhile)
+std::optional<BatchResult> runBatch(const Options &options, int count, QWidget *parent,
+                                    const std::function<void()> &meanwhile, PasswordMeasure measure)
 {
     QElapsedTimer clock;
     clock.start();
-    PasswordBatch batch(options, count);
+    PasswordBatch batch(options, count, 0, std::move(measure));
     if (meanwhile)
         meanwhile();
     std::unique_ptr<QProgressDialog> progress;
@@ -67,5 +68,6 @@ std::optional<QList<QString>> runBatch(const Options &options, int count, QWidge
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
-    return batch.takePasswords();
+    const qint64 largest = batch.largestMeasure();
+    return BatchResult{batch.takePasswords(), largest};
 }

@@ -1,6 +1,7 @@
 // Zimbrel Passwords: making a batch of passwords without freezing the window.
 #pragma once
 
+#include "generator/batch.h"
 #include "generator/options.h"
 
 #include <QList>
@@ -11,10 +12,19 @@
 
 class QWidget;
 
+struct BatchResult
+{
+    QList<QString> passwords;
+    // The largest that `measure` gave them; 0 without one.
+    qint64 largestMeasure = 0;
+};
+
 // Makes `count` passwords, each from the system's CSPRNG. Keeps the event loop turning while it
 // works, takes no user input meanwhile, and shows a progress dialog with Cancel once the batch
 // runs longer than about half a second. Returns nothing when the user cancels.
-// `meanwhile` runs once on the calling thread while the workers make the first passwords.
+// `meanwhile` runs once on the calling thread while the workers make the first passwords;
+// `measure` runs on the workers for each password they make.
 // The options must have passed checkOptions().
-std::optional<QList<QString>> runBatch(const Options &options, int count, QWidget *parent,
-                                       const std::function<void()> &meanwhile = {});
+std::optional<BatchResult> runBatch(const Options &options, int count, QWidget *parent,
+                                    const std::function<void()> &meanwhile = {},
+                                    PasswordMeasure measure = {});

@@ -45,24 +45,11 @@ private:
     int m_width = 0;
 };
 
-// Width of the widest text, from the advances of its characters. Shaping every row would cost
-// as much as the non-uniform layout we avoid; the advances without kerning are at least as wide.
-int widestTextWidth(const QList<QString> &texts, const QFont &font)
+// The widths of the last lists' font, kept for the next batch's workers.
+std::shared_ptr<const PasswordListDialog::RowWidths> &lastRowWidths()
 {
-    const QFontMetricsF metrics(font);
-    std::array<qreal, 256> latin1{};
-    for (int ch = 0; ch < int(latin1.size()); ++ch)
-        latin1[ch] = metrics.horizontalAdvance(QChar(ch));
-    qreal widest = 0;
-    for (const QString &text : texts) {
-        qreal width = 0;
-        for (const QChar ch : text)
-            width += ch.unicode() < latin1.size() ? latin1[ch.unicode()]
-                                                  : metrics.horizontalAdvance(ch);
-        widest = qMax(widest, width);
-    }
-    // The layout may round the shaped line up by one more pixel (seen with Windows font engines).
-    return int(std::ceil(widest)) + 1;
+    static std::shared_ptr<const PasswordListDialog::RowWidths> widths;
+    return widths;
 }
 
 // The style caches what it draws under keys that hold the palette's cache key, and every list
@@ -156,6 +143,33 @@ QStyle *sharedPaletteStyle()
 
 } // namespace
 
+// Shaping every row would cost as much as the non-uniform layout we avoid; the advances without
+// kerning are at least as wide. Font engines keep advances in 64ths of a pixel, so the sums are
+// exact.
+PasswordListDialog::RowWidths::RowWidths(const QFont &font)
+    : m_font(font)
+{
+    const QFontMetricsF metrics(font);
+    for (int ch = 0; ch < int(m_latin1.size()); ++ch)
+        m_latin1[ch] = qint64(std::ceil(metrics.horizontalAdvance(QChar(ch)) * 64));
+}
+
+qint64 PasswordListDialog::RowWidths::width(const QString &text) const
+{
+    qint64 width = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() >= m_latin1.size())
+            return unknown;
+        width += m_latin1[ch.unicode()];
+    }
+    return width;
+}
+
+std::shared_ptr<const PasswordListDialog::RowWidths> PasswordListDialog::rowWidths()
+{
+    return lastRowWidths();
+}
+
 PasswordListDialog::PasswordListDialog(const QList<QString> &passwords, QWidget *parent)
     : QDialog(parent)
 {
@@ -177,17 +191,38 @@ PasswordListDialog::PasswordListDialog(const QList<QString> &passwords, QWidget 
     fill(passwords);
 }
 
-void PasswordListDialog::fill(const QList<QString> &passwords)
+void PasswordListDialog::fill(const QList<QString> &passwords, const RowWidths *widths,
+                              qint64 widest)
 {
     Q_ASSERT(!isVisible());
     if (passwords.isEmpty())
         return;
+    const QFont font = lstPasswords->font();
+    std::shared_ptr<const RowWidths> &last = lastRowWidths();
+    if (!last || last->font() != font)
+        last = std::make_shared<const RowWidths>(font);
+    if (!widths || widths->font() != font || widest == RowWidths::unknown) {
+        widest = 0;
+        const QFontMetricsF metrics(font);
+        for (const QString &text : passwords) {
+            qint64 width = last->width(text);
+            if (width == RowWidths::unknown) {
+                width = 0;
+                for (const QChar ch : text)
+                    width += ch.unicode() < 256
+                                 ? last->width(QString(ch))
+                                 : qint64(std::ceil(metrics.horizontalAdvance(ch) * 64));
+            }
+            widest = qMax(widest, width);
+        }
+    }
     // The standard delegate's text margin on each side of a row.
     const int margin
         = lstPasswords->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstPasswords)
           + 1;
+    // The layout may round the shaped line up by one more pixel (seen with Windows font engines).
     static_cast<WidestRowDelegate *>(lstPasswords->itemDelegate())
-        ->widen(widestTextWidth(passwords, lstPasswords->font()) + 2 * margin);
+        ->widen(int((widest + 63) / 64) + 1 + 2 * margin);
     // One model insertion for the whole batch instead of one per row.
     lstPasswords->addItems(passwords);
 }

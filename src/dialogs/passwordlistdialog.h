@@ -4,8 +4,13 @@
 #include "ui_passwordlistdialog.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QList>
 #include <QString>
+
+#include <array>
+#include <limits>
+#include <memory>
 
 class QClipboard;
 class QListWidgetItem;
@@ -16,10 +21,31 @@ class PasswordListDialog final : public QDialog, public Ui::PasswordListDialog
     Q_DISABLE_COPY_MOVE(PasswordListDialog)
 
 public:
+    // A row's width from the advances of its characters, in 64ths of a pixel, for one font.
+    // Plain data once made, so the batch's workers can measure the rows they make.
+    class RowWidths
+    {
+    public:
+        // For texts with characters the table does not hold.
+        static constexpr qint64 unknown = std::numeric_limits<qint64>::max();
+
+        explicit RowWidths(const QFont &font);
+        const QFont &font() const { return m_font; }
+        qint64 width(const QString &text) const;
+
+    private:
+        QFont m_font;
+        std::array<qint64, 256> m_latin1{};
+    };
+
     explicit PasswordListDialog(const QList<QString> &passwords, QWidget *parent = nullptr);
+    // The widths in the font of the lists built so far; nothing before the first. GUI thread.
+    static std::shared_ptr<const RowWidths> rowWidths();
     // Appends rows to a dialog that is not shown yet: a batch builds its dialog empty while the
-    // passwords are being made, and fills it once they are all there.
-    void fill(const QList<QString> &passwords);
+    // passwords are being made, and fills it once they are all there. `widest` is the largest
+    // width that `widths` gave the passwords, if they were measured already.
+    void fill(const QList<QString> &passwords, const RowWidths *widths = nullptr,
+              qint64 widest = RowWidths::unknown);
 
 private slots:
     void slotCopyToClipboard(QListWidgetItem *item);

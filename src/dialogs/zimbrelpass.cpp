@@ -223,16 +223,28 @@ void ZimbrelPass::slotGenMultiPass(int num)
     const Options options = currentOptions();
     if (!acceptOptions(options))
         return;
-    // The list's form is built while the workers make the passwords, rather than after.
+    // The list's form is built while the workers make the passwords, rather than after, and
+    // the workers measure the rows they make in the font of the lists before.
     std::unique_ptr<PasswordListDialog> list;
-    const auto passwords = runBatch(options, num, this, [&list] {
-        list = std::make_unique<PasswordListDialog>(QList<QString>(), nullptr);
-        list->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-        list->setAttribute(Qt::WA_DeleteOnClose);
-    });
-    if (!passwords)
+    const std::shared_ptr<const PasswordListDialog::RowWidths> widths
+        = PasswordListDialog::rowWidths();
+    PasswordMeasure measure;
+    if (widths)
+        measure = [widths](const QString &password) {
+            return widths->width(password);
+        };
+    const auto batch = runBatch(
+        options, num, this,
+        [&list] {
+            list = std::make_unique<PasswordListDialog>(QList<QString>(), nullptr);
+            list->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+            list->setAttribute(Qt::WA_DeleteOnClose);
+        },
+        measure);
+    if (!batch)
         return;
-    list->fill(*passwords);
+    list->fill(batch->passwords, widths.get(),
+               widths ? batch->largestMeasure : PasswordListDialog::RowWidths::unknown);
     list.release()->show();
 }
 

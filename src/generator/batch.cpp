@@ -86,8 +86,10 @@ WorkerPool &workerPool()
 
 } // namespace
 
-PasswordBatch::PasswordBatch(const Options &options, int count, int workers)
+PasswordBatch::PasswordBatch(const Options &options, int count, int workers,
+                             PasswordMeasure measure)
     : m_options(options)
+    , m_measure(std::move(measure))
     , m_count(qMax(count, 0))
     , m_passwords(m_count)
     , m_slots(m_passwords.data())
@@ -130,7 +132,15 @@ QList<QString> PasswordBatch::takePasswords()
     return std::exchange(m_passwords, {});
 }
 
-bool PasswordBatch::makeNext(PasswordGenerator &generator, int chunk)
+qint64 PasswordBatch::largestMeasure()
+{
+    std::unique_lock lock(m_mutex);
+    if (m_running != 0 || isCanceled())
+        return 0;
+    return qMax(m_largest, m_helperLargest);
+}
+
+bool PasswordBatch::makeNext(PasswordGenerator &generator, int chunk, qint64 &largest)
 {
     const int first = m_next.fetch_add(chunk, std::memory_order_relaxed);
     if (first >= m_count)
@@ -139,8 +149,11 @@ bool PasswordBatch::makeNext(PasswordGenerator &generator, int chunk)
     int made = 0;
     // A pattern of 32,767 symbols takes milliseconds per password, so Cancel is looked at before
     // each one.
-    for (int index = first; index < last && !isCanceled(); ++index, ++made)
+    for (int index = first; index < last && !isCanceled(); ++index, ++made) {
         m_slots[index] = generator.generate();
+        if (m_measure)
+            largest = qMax(largest, m_measure(m_slots[index]));
+    }
     m_done.fetch_add(made, std::memory_order_relaxed);
     return true;
 }
@@ -154,7 +167,7 @@ bool PasswordBatch::help(int budgetMs)
     QElapsedTimer clock;
     clock.start();
     // One index at a time, so the budget is overrun by one password at most.
-    while (!isCanceled() && makeNext(*m_helper, 1)) {
+    while (!isCanceled() && makeNext(*m_helper, 1, m_helperLargest)) {
         if (clock.elapsed() >= budgetMs)
             return m_next.load(std::memory_order_relaxed) < m_count;
     }
@@ -163,14 +176,16 @@ bool PasswordBatch::help(int budgetMs)
 
 void PasswordBatch::work()
 {
+    qint64 largest = 0;
     {
         SystemRandom random;
         PasswordGenerator generator(m_options, random);
-        while (!isCanceled() && makeNext(generator, m_chunk)) {
+        while (!isCanceled() && makeNext(generator, m_chunk, largest)) {
         }
     }
     // Nothing of ours is touched after this: the batch may be gone once it is told.
     std::lock_guard lock(m_mutex);
+    m_largest = qMax(m_largest, largest);
     if (--m_running == 0)
         m_stopped.notify_all();
 }

@@ -9,11 +9,16 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 class PasswordGenerator;
 class SystemRandom;
+
+// Something to know of each password, such as its width in a font, found by the thread that made
+// it while the password is still in that thread's cache. Called from several threads at once.
+using PasswordMeasure = std::function<qint64(const QString &)>;
 
 class PasswordBatch final
 {
@@ -22,7 +27,7 @@ class PasswordBatch final
 public:
     // Starts the workers at once. The options must have passed checkOptions().
     // workers <= 0 picks one per core, fewer for a small batch; never more than passwords.
-    PasswordBatch(const Options &options, int count, int workers = 0);
+    PasswordBatch(const Options &options, int count, int workers = 0, PasswordMeasure measure = {});
     // Cancels what is left and waits for the workers.
     ~PasswordBatch();
 
@@ -39,13 +44,16 @@ public:
     bool help(int budgetMs);
     // The passwords in order, once wait() returned true and the batch was not canceled.
     QList<QString> takePasswords();
+    // The largest measure of the passwords, under the same condition; 0 without a measure.
+    qint64 largestMeasure();
 
 private:
     void work();
     // Claims up to `chunk` indices and makes them; false when none were left.
-    bool makeNext(PasswordGenerator &generator, int chunk);
+    bool makeNext(PasswordGenerator &generator, int chunk, qint64 &largest);
 
     const Options m_options;
+    const PasswordMeasure m_measure;
     const int m_count;
     int m_chunk = 1;
     QList<QString> m_passwords;
@@ -57,7 +65,9 @@ private:
     // The calling thread's own source and generator, made on its first help().
     std::unique_ptr<SystemRandom> m_helperRandom;
     std::unique_ptr<PasswordGenerator> m_helper;
+    qint64 m_helperLargest = 0;
     std::mutex m_mutex;
+    qint64 m_largest = 0;
     std::condition_variable m_stopped;
     int m_running = 0;
 };

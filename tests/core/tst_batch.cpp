@@ -67,15 +67,27 @@ void TestBatch::makesEveryPassword()
     QFETCH(int, count);
     QFETCH(int, workers);
     QFETCH(int, helpMs);
-    PasswordBatch batch(Options{}, count, workers);
+    // Differs between passwords, so the largest is found only if every one was measured.
+    const auto measure = [](const QString &password) {
+        qint64 sum = 0;
+        for (const QChar ch : password)
+            sum = sum * 131 + ch.unicode();
+        return sum;
+    };
+    PasswordBatch batch(Options{}, count, workers, measure);
     while (helpMs >= 0 && batch.help(helpMs)) {
     }
     QVERIFY(batch.wait(60000));
     QCOMPARE(batch.done(), count);
+    const qint64 largest = batch.largestMeasure();
     const QList<QString> passwords = batch.takePasswords();
     QCOMPARE(passwords.size(), count);
-    for (const QString &password : passwords)
+    qint64 expected = 0;
+    for (const QString &password : passwords) {
         QVERIFY2(isDefaultPassword(password), qPrintable(password));
+        expected = qMax(expected, measure(password));
+    }
+    QCOMPARE(largest, expected);
 }
 
 void TestBatch::followsThePattern()

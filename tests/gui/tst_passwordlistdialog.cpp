@@ -253,17 +253,40 @@ void TestPasswordListDialog::isApplicationModal()
 void TestPasswordListDialog::wideRowIsNotCutShort_data()
 {
     QTest::addColumn<bool>("filledLater");
-    QTest::newRow("at construction") << false;
-    QTest::newRow("filled later") << true;
+    // The batch's workers measured the rows with the widths of earlier lists.
+    QTest::addColumn<bool>("measured");
+    // Those widths are of another font: the dialog must measure again.
+    QTest::addColumn<bool>("otherFont");
+    // A wide row beyond Latin-1, which the workers' table cannot measure.
+    QTest::addColumn<bool>("beyondLatin1");
+    QTest::newRow("at construction") << false << false << false << false;
+    QTest::newRow("filled later") << true << false << false << false;
+    QTest::newRow("filled later, measured") << true << true << false << false;
+    QTest::newRow("filled later, measured in another font") << true << true << true << false;
+    QTest::newRow("filled later, beyond Latin-1") << true << false << false << true;
+    QTest::newRow("at construction, beyond Latin-1") << false << false << false << true;
 }
 
 void TestPasswordListDialog::wideRowIsNotCutShort()
 {
     QFETCH(bool, filledLater);
-    const QList<QString> batch{u"iiii"_s, QString(60, u'W'), u"iiii"_s};
+    QFETCH(bool, measured);
+    QFETCH(bool, otherFont);
+    QFETCH(bool, beyondLatin1);
+    const QList<QString> batch{u"iiii"_s, QString(60, beyondLatin1 ? u'\u0428' : u'W'), u"iiii"_s};
     PasswordListDialog dialog(filledLater ? QList<QString>() : batch);
-    if (filledLater)
+    if (measured) {
+        QFont font = dialog.lstPasswords->font();
+        if (otherFont)
+            font.setPointSize(2);
+        const PasswordListDialog::RowWidths widths(font);
+        qint64 widest = 0;
+        for (const QString &row : batch)
+            widest = qMax(widest, widths.width(row));
+        dialog.fill(batch, &widths, widest);
+    } else if (filledLater) {
         dialog.fill(batch);
+    }
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
