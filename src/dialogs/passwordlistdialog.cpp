@@ -147,7 +147,7 @@ QStyle *sharedPaletteStyle()
 // kerning are at least as wide. Font engines keep advances in 64ths of a pixel, so the sums are
 // exact.
 PasswordListDialog::RowWidths::RowWidths(const QFont &font)
-    : m_font(font)
+    : m_fontKey(font.key())
 {
     const QFontMetricsF metrics(font);
     for (int ch = 0; ch < int(m_latin1.size()); ++ch)
@@ -199,9 +199,9 @@ void PasswordListDialog::fill(const QList<QString> &passwords, const RowWidths *
         return;
     const QFont font = lstPasswords->font();
     std::shared_ptr<const RowWidths> &last = lastRowWidths();
-    if (!last || last->font() != font)
+    if (!last || !last->isFor(font))
         last = std::make_shared<const RowWidths>(font);
-    if (!widths || widths->font() != font || widest == RowWidths::unknown) {
+    if (!widths || !widths->isFor(font) || widest == RowWidths::unknown) {
         widest = 0;
         const QFontMetricsF metrics(font);
         for (const QString &text : passwords) {

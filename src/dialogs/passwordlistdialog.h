@@ -30,11 +30,14 @@ public:
         static constexpr qint64 unknown = std::numeric_limits<qint64>::max();
 
         explicit RowWidths(const QFont &font);
-        const QFont &font() const { return m_font; }
+        // Whether these are the widths of `font`.
+        bool isFor(const QFont &font) const { return font.key() == m_fontKey; }
         qint64 width(const QString &text) const;
 
     private:
-        QFont m_font;
+        // The font's key rather than the font: a font kept past the application's end would
+        // outlive the font engines it refers to.
+        QString m_fontKey;
         std::array<qint64, 256> m_latin1{};
     };
 
