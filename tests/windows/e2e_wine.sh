@@ -132,7 +132,8 @@ wait "$app_pid" || fail "the program ended with $?"
 # German: the catalogue beside the program, found from the working directory ---------------
 launch "$out/program_de.log" de_DE.UTF-8
 # xdotool matches names in the locale's encoding; the exact title is read back as UTF-8.
-utf8_name() { xprop -id "$1" -notype _NET_WM_NAME | sed 's/^_NET_WM_NAME = "//; s/"$//'; }
+# xprop prints non-ASCII titles as escapes unless its locale is UTF-8.
+utf8_name() { LC_ALL=C.UTF-8 xprop -id "$1" -notype _NET_WM_NAME | sed 's/^_NET_WM_NAME = "//; s/"$//'; }
 main=$(xs_find_window 90 --name "^ Zimbrel Passw.*rter\$") \
     || { import -window root "$out/failure.png"; fail "no German main dialog (screen: failure.png)"; }
 [ "$(utf8_name "$main")" = " Zimbrel Passwörter" ] || fail "main title: $(utf8_name "$main")"
