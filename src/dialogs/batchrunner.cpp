@@ -17,8 +17,11 @@ namespace {
 // Short enough to keep the window painting, long enough that a quick batch is not held up by
 // event processing.
 constexpr int sliceMs = 15;
-// A batch that takes less than this opens its list without a progress dialog flashing by.
-constexpr int progressDelayMs = 500;
+bool held()
+{
+    const std::function<bool()> &held = batchTestSeam().held;
+    return held && held();
+}
 
 std::unique_ptr<QProgressDialog> makeProgressDialog(int count, QWidget *parent)
 {
@@ -40,6 +43,12 @@ std::unique_ptr<QProgressDialog> makeProgressDialog(int count, QWidget *parent)
 
 } // namespace
 
+BatchTestSeam &batchTestSeam()
+{
+    static BatchTestSeam seam;
+    return seam;
+}
+
 std::optional<BatchResult> runBatch(const Options &options, int count, QWidget *parent,
                                     const std::function<void()> &meanwhile, PasswordMeasure measure)
 {
@@ -53,9 +62,10 @@ std::optional<BatchResult> runBatch(const Options &options, int count, QWidget *
     // sleep until the workers are done.
     for (;;) {
         const bool moreToStart = batch.help(sliceMs);
-        if (batch.wait(moreToStart ? 0 : sliceMs))
+        const bool over = batch.wait(moreToStart ? 0 : sliceMs);
+        if (!held() && over)
             break;
-        if (!progress && clock.elapsed() >= progressDelayMs)
+        if (!progress && clock.elapsed() >= batchTestSeam().progressDelayMs)
             progress = makeProgressDialog(count, parent);
         if (progress) {
             // The progress dialog is application-modal, so only its Cancel takes input.

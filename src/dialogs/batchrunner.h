@@ -28,3 +28,17 @@ struct BatchResult
 std::optional<BatchResult> runBatch(const Options &options, int count, QWidget *parent,
                                     const std::function<void()> &meanwhile = {},
                                     PasswordMeasure measure = {});
+
+// For tests, which must not depend on how fast the machine makes passwords. The program leaves
+// both alone.
+struct BatchTestSeam
+{
+    // How long a batch runs before its progress dialog comes up: a shorter one opens its list
+    // without a progress dialog flashing by.
+    int progressDelayMs = 500;
+    // While set and true, a batch is not over even when every password is made: its progress
+    // dialog stays up and Cancel still works. Asked on the calling thread after every slice of
+    // event handling, whether the batch is over or not.
+    std::function<bool()> held;
+};
+BatchTestSeam &batchTestSeam();

@@ -1,5 +1,7 @@
 // Zimbrel Passwords: tests of Generate with a count of two or more, through the main dialog.
-// Message boxes and progress dialogs run their own loops, so timers answer them.
+// Message boxes run their own loops, so timers answer them; progress dialogs are answered
+// through the batch's test seam.
+#include "dialogs/batchrunner.h"
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/zimbrelpass.h"
 #include "generator/symbols.h"
@@ -11,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +47,43 @@ QList<QString> rows(const PasswordListDialog *list)
         texts.append(list->lstPasswords->item(row)->text());
     return texts;
 }
+
+// Keeps the next batch from ending until release(), with its progress dialog asked for at once,
+// and answers that dialog once it is the modal window. Nothing here waits on a clock.
+class HeldBatch
+{
+    Q_DISABLE_COPY_MOVE(HeldBatch)
+
+public:
+    HeldBatch()
+    {
+        BatchTestSeam &seam = batchTestSeam();
+        seam.progressDelayMs = 0;
+        // Asked after each of the batch's slices: the progress dialog is up by the second.
+        seam.held = [this] {
+            if (!m_answered && m_answer) {
+                if (auto *progress
+                    = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget())) {
+                    m_answered = true;
+                    m_answer(progress);
+                }
+            }
+            return !m_released;
+        };
+    }
+    ~HeldBatch() { batchTestSeam() = BatchTestSeam(); }
+
+    void whenProgressShown(std::function<void(QProgressDialog *)> answer)
+    {
+        m_answer = std::move(answer);
+    }
+    void release() { m_released = true; }
+
+private:
+    std::function<void(QProgressDialog *)> m_answer;
+    bool m_answered = false;
+    bool m_released = false;
+};
 
 } // namespace
 
@@ -171,31 +212,32 @@ void TestBatchPath::refusalShownOnceWithNoList()
     QCOMPARE(m_dialog->txtNewPass->text(), untouched);
 }
 
-// The worst case: 9999 passwords of 32,767 pattern positions would take minutes.
+// The worst case: 9999 passwords of 32,767 pattern positions would take minutes. The batch is
+// held open and its progress dialog asked for at once, so Cancel is pressed on a running batch
+// however fast the machine is.
 void TestBatchPath::cancelOfALongBatchOpensNoList()
 {
     m_dialog->txtPassPattern->setText(QString(32767, u'a'));
     m_dialog->sboxNum->setValue(9999);
 
+    HeldBatch held;
     QProgressDialog *seen = nullptr;
     int maximum = 0;
-    QTimer timer;
-    timer.setInterval(20);
-    connect(&timer, &QTimer::timeout, this, [&] {
-        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-        if (!progress || seen)
-            return;
+    qsizetype buttonCount = 0;
+    held.whenProgressShown([&](QProgressDialog *progress) {
         seen = progress;
         maximum = progress->maximum();
         const auto buttons = progress->findChildren<QPushButton *>();
-        if (!buttons.isEmpty())
+        buttonCount = buttons.size();
+        if (buttonCount == 1)
             buttons.first()->click();
+        else
+            progress->cancel(); // fail below rather than run for minutes
     });
-    timer.start();
     QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton);
-    timer.stop();
 
     QVERIFY(seen != nullptr);
+    QCOMPARE(buttonCount, 1);
     QCOMPARE(maximum, 9999);
     QVERIFY(visibleWindows<PasswordListDialog>().isEmpty());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -205,26 +247,22 @@ void TestBatchPath::cancelOfALongBatchOpensNoList()
                          [](QProgressDialog *p) { return p->isVisible(); }));
 }
 
-// Long enough that the progress dialog comes up on any ordinary machine; the result must still
-// reach the list in full once it goes away.
+// A batch that outlasts its progress dialog's delay must still reach the list in full once the
+// dialog goes away.
 void TestBatchPath::longBatchRunToItsEndOpensItsList()
 {
     const QString pattern = u"aA1@"_s.repeated(8191);
     m_dialog->txtPassPattern->setText(pattern);
     m_dialog->sboxNum->setValue(1000);
 
+    HeldBatch held;
     bool progressSeen = false;
-    QTimer timer;
-    timer.setInterval(20);
-    connect(&timer, &QTimer::timeout, this, [&progressSeen] {
-        progressSeen
-            |= qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()) != nullptr;
+    held.whenProgressShown([&](QProgressDialog *progress) {
+        progressSeen = !progress->wasCanceled();
+        held.release();
     });
-    timer.start();
     QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton);
-    timer.stop();
-    if (!progressSeen)
-        qInfo("the batch ended before its progress dialog came up");
+    QVERIFY(progressSeen);
 
     const QList<PasswordListDialog *> lists = visibleWindows<PasswordListDialog>();
     QCOMPARE(lists.size(), 1);
