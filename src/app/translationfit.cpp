@@ -52,7 +52,8 @@ Markup readMarkup(QStringView text)
         const bool closing = text.sliced(pos).startsWith(u"</");
         // A style sheet is markup, not text: it could name files with url().
         if (!closing && name.compare(u"style", Qt::CaseInsensitive) == 0) {
-            const qsizetype sheetEnd = text.indexOf(QStringView(u"</style"), end, Qt::CaseInsensitive);
+            const qsizetype sheetEnd
+                = text.indexOf(QStringView(u"</style"), end, Qt::CaseInsensitive);
             end = sheetEnd < 0 ? text.size() : sheetEnd;
         }
         const QStringView tag = text.sliced(pos, end - pos);
