@@ -6,6 +6,7 @@
 #include "cli/process.h"
 #include "cli/secrettext.h"
 #include "generator/generator.h"
+#include "generator/processmemory.h"
 #include "generator/randomsource.h"
 #include "generator/version.h"
 
@@ -113,6 +114,7 @@ int run(CliRequest &request, QStringList &arguments, int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // A keyword may sit in the arguments from the first instruction on.
     protectProcessMemory();
     bool stdoutClosed = false;
     if (!prepareStandardStreams(stdoutClosed))
