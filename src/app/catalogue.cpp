@@ -57,7 +57,7 @@ quint32 read32(const uchar *p)
     return qFromBigEndian<quint32>(p);
 }
 
-// Each of the walks below follows chains that may run into each other; a position that is
+// The context lists are chains that may run into each other; a position that is
 // known to lead to a sound end is not walked again, which keeps the whole check linear.
 class Walked
 {
@@ -79,50 +79,60 @@ private:
     std::vector<quint32> m_path;
 };
 
-// One message record, from its first tag to its end tag, all inside the section.
-CatalogueFault checkRecord(const Section &messages, quint32 pos, Walked &walked)
+// One message record, from its first tag to its end tag, all inside the section. The toolkit
+// walks every record of a text's hash at each lookup of it, so records that share bytes would
+// let a catalogue of a few entries cost as much as many; each byte may belong to one record.
+CatalogueFault checkRecord(const Section &messages, quint32 pos, std::vector<bool> &used)
 {
     const quint32 end = messages.length;
+    // Claims the bytes [from, to) for this record.
+    const auto claim = [&used](quint32 from, quint32 to) {
+        for (quint32 i = from; i < to; ++i) {
+            if (used[i])
+                return false;
+            used[i] = true;
+        }
+        return true;
+    };
     for (;;) {
         if (pos >= end)
             return CatalogueFault::RecordFieldCut;
-        if (walked.isSound(pos))
-            break;
-        walked.visit(pos);
+        if (used[pos])
+            return CatalogueFault::RecordsShared;
+        used[pos] = true;
         const uchar tag = messages.data[pos++];
         if (tag == End)
-            break;
+            return CatalogueFault::None;
         if (tag != Translation && tag != Obsolete && tag != SourceText && tag != Context
             && tag != Comment)
             return CatalogueFault::RecordTagUnknown;
         if (end - pos < 4)
             return CatalogueFault::RecordFieldCut;
-        if (tag == Obsolete) {
-            pos += 4;
-            continue;
+        quint32 length = 0;
+        if (tag != Obsolete) {
+            length = read32(messages.data + pos);
+            if (length > end - pos - 4)
+                return CatalogueFault::RecordFieldCut;
+            if (tag == Translation && length % 2 != 0)
+                return CatalogueFault::TranslationOdd;
         }
-        const quint32 length = read32(messages.data + pos);
-        pos += 4;
-        if (length > end - pos)
-            return CatalogueFault::RecordFieldCut;
-        if (tag == Translation && length % 2 != 0)
-            return CatalogueFault::TranslationOdd;
-        pos += length;
+        if (!claim(pos, pos + 4 + length))
+            return CatalogueFault::RecordsShared;
+        pos += 4 + length;
     }
-    walked.markSound();
-    return CatalogueFault::None;
 }
 
 CatalogueFault checkHashes(const Section &hashes, const Section &messages)
 {
     if (hashes.length % 8 != 0)
         return CatalogueFault::HashTableRagged;
-    Walked walked(messages.length);
+    // Claiming each byte once keeps the walk linear, whatever the entries point at.
+    std::vector<bool> used(messages.length, false);
     for (quint32 entry = 0; entry < hashes.length; entry += 8) {
         const quint32 offset = read32(hashes.data + entry + 4);
         if (offset >= messages.length)
             return CatalogueFault::OffsetOutside;
-        if (const CatalogueFault fault = checkRecord(messages, offset, walked);
+        if (const CatalogueFault fault = checkRecord(messages, offset, used);
             fault != CatalogueFault::None)
             return fault;
     }

@@ -32,6 +32,7 @@ enum class CatalogueFault {
     RecordTagUnknown,  // a message record holds a tag the reader does not know
     RecordFieldCut,    // a record's tag, length or text runs past its section
     TranslationOdd,    // a translation with an odd number of bytes (UTF-16 is two each)
+    RecordsShared,     // two hash entries lead into the same bytes of the messages
     BadPluralRules,    // plural rules the reader refuses or cannot evaluate
 };
 

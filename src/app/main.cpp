@@ -2,6 +2,7 @@
 // Installs the catalogue for the system locale before the main dialog builds its texts.
 #include "app/translation.h"
 #include "dialogs/zimbrelpass.h"
+#include "generator/processmemory.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,6 +15,8 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
+    // Before anything holds a keyword or a password: a crash leaves no core file behind.
+    protectProcessMemory();
     QApplication app(argc, argv);
     // The letter on every window: the list, About and progress dialogs have no icon of their own.
     QApplication::setWindowIcon(QIcon(u":/images/images/zimbrel_pass1_s.png"_s));

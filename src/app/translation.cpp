@@ -3,6 +3,7 @@
 #include "translation.h"
 
 #include "app/catalogue.h"
+#include "app/translationfit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +32,15 @@ bool CatalogueTranslator::loadCatalogue(QByteArrayView bytes, const QString &sou
     }
     m_sourceFile = sourceFile;
     return true;
+}
+
+QString CatalogueTranslator::translate(const char *context, const char *sourceText,
+                                       const char *disambiguation, int n) const
+{
+    QString text = QTranslator::translate(context, sourceText, disambiguation, n);
+    if (!text.isNull() && !translationFits(QString::fromUtf8(sourceText), text))
+        return QString();
+    return text;
 }
 
 void CatalogueTranslator::unload()

@@ -23,6 +23,10 @@ public:
     bool loadCatalogue(QByteArrayView bytes, const QString &sourceFile = QString());
     // The file the loaded catalogue came from; empty when nothing is loaded.
     QString sourceFile() const { return m_sourceFile; }
+    // The catalogue's text when it fits the source text (translationFits()); otherwise none,
+    // and the program's own text is shown.
+    QString translate(const char *context, const char *sourceText,
+                      const char *disambiguation = nullptr, int n = -1) const override;
 
 private:
     void unload();

@@ -6,6 +6,7 @@
 #include "cli/process.h"
 #include "cli/secrettext.h"
 #include "generator/generator.h"
+#include "generator/processmemory.h"
 #include "generator/randomsource.h"
 #include "generator/version.h"
 
@@ -30,12 +31,13 @@ int usageFail(const QString &message)
     return fail(exitUsage, message + u"\nTry 'zimbrelpass-cli --help' for more information."_s);
 }
 
-int writeFailed(const WriteResult &result)
+// what: the text that could not be written, as "the passwords".
+int writeFailed(const WriteResult &result, const QString &what)
 {
     // The reader went away (| head -1): it has what it wanted, so that is no failure.
     if (result.outcome == WriteOutcome::ReaderGone)
         return 0;
-    return fail(exitFailure, u"Cannot write the passwords: %1"_s.arg(result.reason));
+    return fail(exitFailure, u"Cannot write %1: %2"_s.arg(what, result.reason));
 }
 
 template<typename NextSeed>
@@ -47,10 +49,10 @@ int generateAll(const CliRequest &request, RandomSource &random, NextSeed seedNe
     for (quint32 i = 0; i < request.count; ++i) {
         seedNext(i);
         if (!writer.add(generator.generate()))
-            return writeFailed(writer.result());
+            return writeFailed(writer.result(), u"the passwords"_s);
     }
     if (!writer.flush())
-        return writeFailed(writer.result());
+        return writeFailed(writer.result(), u"the passwords"_s);
     return 0;
 }
 
@@ -113,6 +115,7 @@ int run(CliRequest &request, QStringList &arguments, int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // A keyword may sit in the arguments from the first instruction on.
     protectProcessMemory();
     bool stdoutClosed = false;
     if (!prepareStandardStreams(stdoutClosed))
@@ -135,7 +138,9 @@ int main(int argc, char *argv[])
     case ParsedCommandLine::Action::Version: {
         const QByteArray text = parsed.text.toUtf8();
         const WriteResult written = writeStandardOutput(text.constData(), text.size());
-        return written.outcome == WriteOutcome::Failed ? writeFailed(written) : 0;
+        const QString what = parsed.action == ParsedCommandLine::Action::Help ? u"the help text"_s
+                                                                              : u"the version"_s;
+        return written.outcome == WriteOutcome::Failed ? writeFailed(written, what) : 0;
     }
     case ParsedCommandLine::Action::UsageError:
         return usageFail(parsed.text);

@@ -7,9 +7,6 @@
 
 #include <optional>
 
-// Core dumps off: a keyword may sit in the arguments from the first instruction on.
-void protectProcessMemory();
-
 // Makes the standard streams safe to use. False when they cannot be set up at all;
 // stdoutClosed tells whether standard output was closed at start.
 bool prepareStandardStreams(bool &stdoutClosed);

@@ -7,24 +7,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-#endif
-
 using namespace Qt::StringLiterals;
-
-void protectProcessMemory()
-{
-    const rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-#ifdef Q_OS_LINUX
-    // Also keeps other processes of the same user from reading our memory through ptrace.
-    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-#endif
-}
 
 bool prepareStandardStreams(bool &stdoutClosed)
 {

@@ -12,11 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-void protectProcessMemory()
-{
-    // Windows writes no core files of its own; crash reports are the user's choice.
-}
-
 bool prepareStandardStreams(bool &stdoutClosed)
 {
     const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);

@@ -48,6 +48,12 @@ SystemRandom::SystemRandom()
     , m_bytePos(blockBytes)
 {}
 
+SystemRandom::SystemRandom(BlockFill fill)
+    : SystemRandom()
+{
+    m_fill = fill;
+}
+
 SystemRandom::~SystemRandom()
 {
     // Leave no unused key material behind in freed memory.
@@ -59,6 +65,11 @@ SystemRandom::~SystemRandom()
 
 void SystemRandom::refill()
 {
+    m_bytePos = 0;
+    if (m_fill) {
+        m_fill(m_block.data(), blockWords);
+        return;
+    }
     qsizetype filled = 0;
 #ifdef Q_OS_LINUX
     // Qt's system() takes the CPU's RDRAND output directly wherever the CPU has it; the
@@ -77,14 +88,16 @@ void SystemRandom::refill()
         const auto done = filled / qsizetype(sizeof(quint32));
         QRandomGenerator::system()->fillRange(m_block.data() + done, blockWords - done);
     }
-    m_bytePos = 0;
 }
 
 quint32 SystemRandom::nextByte()
 {
     if (m_bytePos == blockBytes)
         refill();
-    return reinterpret_cast<const quint8 *>(m_block.data())[m_bytePos++];
+    quint8 &byte = reinterpret_cast<quint8 *>(m_block.data())[m_bytePos++];
+    const quint32 value = byte;
+    byte = 0;
+    return value;
 }
 
 quint32 SystemRandom::nextWord()
@@ -116,12 +129,14 @@ void SystemRandom::boundedMany(const quint32 *bounds, quint32 *out, qsizetype co
     quint32 value = m_value;
     quint32 range = m_range;
     int bytePos = m_bytePos;
-    const auto *bytes = reinterpret_cast<const quint8 *>(m_block.data());
+    auto *bytes = reinterpret_cast<quint8 *>(m_block.data());
     for (qsizetype k = 0; k < count; ++k) {
         const quint32 n = bounds[k];
         if (n - 2 <= maxByteBound - 2 && bytePos < blockBytes) {
             const quint32 low = range < minRange ? 1 : 0;
-            value = (value << (8 * low)) | (bytes[bytePos] & (0u - low));
+            const quint32 taken = bytes[bytePos] & (0u - low);
+            bytes[bytePos] ^= quint8(taken); // wiped once taken, kept otherwise
+            value = (value << (8 * low)) | taken;
             range <<= 8 * low;
             bytePos += int(low);
 

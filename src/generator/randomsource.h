@@ -92,16 +92,26 @@ private:
 };
 
 // The operating system's CSPRNG, read a block at a time, with unbiased bounded values.
+// The bytes a draw takes are wiped before it returns, so the block holds none that decided a
+// password or keyword already made.
 class SystemRandom final : public RandomSource
 {
     Q_DISABLE_COPY_MOVE(SystemRandom)
 
 public:
+    // For tests: fills a block in place of the system's generator.
+    using BlockFill = void (*)(quint32 *words, qsizetype count);
+
     SystemRandom();
+    explicit SystemRandom(BlockFill fill);
     ~SystemRandom() override;
     bool isSeeded() const override { return false; }
     quint32 bounded(quint32 n) override;
     void boundedMany(const quint32 *bounds, quint32 *out, qsizetype count) override;
+    // For tests: the block as it lies in memory, and how much of it the draws have taken.
+    const quint8 *blockForTest() const { return reinterpret_cast<const quint8 *>(m_block.data()); }
+    int bytesTakenForTest() const { return m_bytePos; }
+    static constexpr int blockSizeForTest() { return blockBytes; }
 
 private:
     void refill();
@@ -114,6 +124,7 @@ private:
     static constexpr int blockBytes = blockWords * 4;
     std::array<quint32, blockWords> m_block;
     int m_bytePos;
+    BlockFill m_fill = nullptr;
     // Spare randomness left by earlier draws: m_value is uniform in [0, m_range).
     quint32 m_value = 0;
     quint32 m_range = 1;

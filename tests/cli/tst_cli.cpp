@@ -858,28 +858,38 @@ void TestCli::closedPipeEndsQuietly()
 
 void TestCli::outputFailures_data()
 {
-    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QString>("arguments");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("disk full") << u">/dev/full"_s
-                               << QByteArray("zimbrelpass-cli: Cannot write the passwords: ");
+    // The message names what could not be written.
+    QTest::newRow("passwords, disk full")
+        << u"-n 100000 >/dev/full"_s
+        << QByteArray("zimbrelpass-cli: Cannot write the passwords: No space left on device\n");
+    QTest::newRow("help, disk full")
+        << u"--help >/dev/full"_s
+        << QByteArray("zimbrelpass-cli: Cannot write the help text: No space left on device\n");
+    QTest::newRow("version, disk full")
+        << u"--version >/dev/full"_s
+        << QByteArray("zimbrelpass-cli: Cannot write the version: No space left on device\n");
     // Else the passwords would go into whatever descriptor Qt opens next.
     QTest::newRow("stdout closed")
-        << u">&-"_s << QByteArray("zimbrelpass-cli: Standard output is closed.\n");
+        << u"-n 100000 >&-"_s << QByteArray("zimbrelpass-cli: Standard output is closed.\n");
 }
 
 void TestCli::outputFailures()
 {
-    QFETCH(QString, redirection);
+    QFETCH(QString, arguments);
     QFETCH(QByteArray, message);
 
     QProcess shell;
-    shell.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" -n 100000 "_s + redirection, cliPath});
+    // The C locale, so that the system's reason is in English.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, u"C"_s);
+    shell.setProcessEnvironment(env);
+    shell.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" "_s + arguments, cliPath});
     QVERIFY(shell.waitForFinished(60000));
     QCOMPARE(shell.exitCode(), 1);
-    const QByteArray err = shell.readAllStandardError();
-    QVERIFY2(err.startsWith(message), err.constData());
-    QCOMPARE(err.count('\n'), 1);
+    QCOMPARE(shell.readAllStandardError(), message);
 }
 
 void TestCli::invalidUtf8Arguments_data()

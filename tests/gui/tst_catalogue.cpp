@@ -4,6 +4,7 @@
 // A damaged catalogue is never handed to QTranslator here: it could crash the test.
 #include "app/catalogue.h"
 #include "app/translation.h"
+#include "cataloguewriter.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -16,6 +17,7 @@
 #include <QtEndian>
 
 #include <functional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -333,6 +335,46 @@ private slots:
                        put32(m, pos, get32(m, pos) - 1);
                    }),
             F::TranslationOdd);
+
+        // Records shared by hash entries: each lookup of a text walks every record of its hash.
+        row("two hash entries, one record",
+            damage(shipped,
+                   [](Catalogue &c) { put32(c.body(Hashes), 12, get32(c.body(Hashes), 4)); }),
+            F::RecordsShared);
+        row("hash entry into another's record",
+            damage(
+                shipped,
+                [](Catalogue &c) { put32(c.body(Hashes), 12, quint32(firstRecordField(c, 6))); }),
+            F::RecordsShared);
+        {
+            // A translation holding U+0001, whose low byte is an end tag, and an entry at it.
+            QByteArray messages = CatalogueWriter::record({"C", "a", {}, QString(QChar(1))});
+            QByteArray hashes;
+            CatalogueWriter::append32(hashes, CatalogueWriter::hash("a", {}));
+            CatalogueWriter::append32(hashes, 0);
+            CatalogueWriter::append32(hashes, CatalogueWriter::hash("a", {}));
+            CatalogueWriter::append32(hashes, 6);
+            row("hash entry inside another record's translation",
+                CatalogueWriter::assemble(hashes, messages), F::RecordsShared);
+        }
+        // 65,536 entries with one text's hash at one long record: 17 s to start, or 18 s for
+        // each About opening.
+        for (const auto &[name, context, source] :
+             {std::tuple{"65,536 entries at one record of a label's text", "ZimbrelPassDialog",
+                         "New password:"},
+              std::tuple{"65,536 entries at one record of About's title", "AboutDialog",
+                         "About..."}}) {
+            const QByteArray record
+                = CatalogueWriter::record({context, source, {}, QString(200000, u'x')});
+            QByteArray hashes;
+            for (int i = 0; i < 65536; ++i) {
+                CatalogueWriter::append32(hashes, CatalogueWriter::hash(source, {}));
+                CatalogueWriter::append32(hashes, 0);
+            }
+            const QByteArray bytes = CatalogueWriter::assemble(hashes, record);
+            QVERIFY(bytes.size() <= maxCatalogueSize);
+            row(name, bytes, F::RecordsShared);
+        }
 
         const auto rules = [&](const QByteArray &code) {
             return damage(shipped, [code](Catalogue &c) { c.body(PluralRules) = code; });
