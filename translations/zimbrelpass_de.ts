@@ -201,6 +201,10 @@
         <source>Visit site</source>
         <translation>Webseite besuchen</translation>
     </message>
+    <message>
+        <source>Zimbrel passwords</source>
+        <translation>Zimbrel Passwörter</translation>
+    </message>
 </context>
 <context>
     <name>PasswordListDialog</name>
