@@ -162,6 +162,10 @@
         <source>New password</source>
         <translation>Neues Passwort</translation>
     </message>
+    <message>
+        <source>Copy to clipboard; it is cleared after %1 seconds unless something else was copied meanwhile</source>
+        <translation>In die Zwischenablage kopieren; sie wird nach %1 Sekunden geleert, wenn bis dahin nichts anderes kopiert wurde</translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>
@@ -196,6 +200,10 @@
     <message>
         <source>Visit site</source>
         <translation>Webseite besuchen</translation>
+    </message>
+    <message>
+        <source>Zimbrel passwords</source>
+        <translation>Zimbrel Passwörter</translation>
     </message>
 </context>
 <context>

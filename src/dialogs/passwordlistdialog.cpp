@@ -180,6 +180,7 @@ PasswordListDialog::PasswordListDialog(const QList<QString> &passwords, QWidget 
     connect(lstPasswords, &QListWidget::itemClicked, this,
             &PasswordListDialog::slotCopyToClipboard);
     connect(btnCopyAll, &QPushButton::clicked, this, &PasswordListDialog::slotCopyListToClipboard);
+    markCopiesOf(lstPasswords);
 
     QStyle *style = sharedPaletteStyle();
     setStyle(style);

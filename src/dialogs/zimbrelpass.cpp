@@ -122,6 +122,10 @@ ZimbrelPass::ZimbrelPass(QWidget *parent)
     grpLetters->setAccessibleName(grpLetters->title());
     keepReadableOnDark(labWeak);
     keepReadableOnDark(labStrong);
+    btnCopy->setToolTip(tr("Copy to clipboard; it is cleared after %1 seconds unless something "
+                           "else was copied meanwhile")
+                            .arg(secretClipboardLifetime.count()));
+    markCopiesOf(txtNewPass);
 
     connect(txtNewPass, &QLineEdit::textChanged, this, &ZimbrelPass::slotControlCopy);
     connect(btnCopy, &QPushButton::clicked, this, &ZimbrelPass::slotCopyToClipboard);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: a real clipboard manager keeps no password copied from the dialogs.
 # Debian's CopyQ runs under Xvfb with a configuration of its own. A password is copied with the
-# copy button, a row of a batch with a click, and the batch with Copy all; plain copies made with
-# xclip before and after must be stored, which shows that CopyQ was watching the whole time.
+# copy button and with Ctrl+C and Ctrl+Insert in the result field, a row of a batch with a click
+# and the next with Ctrl+C, and the batch with Copy all; plain copies made with xclip before and
+# after must be stored, which shows that CopyQ was watching the whole time.
 # usage: copyq_e2e.sh <zimbrelpass> <output-dir>
 set -euo pipefail
 
@@ -67,7 +68,22 @@ password=$(clipboard)
 [ ${#password} = 8 ] || fail "the copy button did not copy a password: '$password'"
 copied+=("$password")
 
-# A row of a batch, then the whole batch.
+# Qt's own copy keys in the result field, each of a new password: Ctrl+C, then Ctrl+Insert.
+previous=$password
+for keys in ctrl+c ctrl+Insert; do
+    xs_keys "$main" alt+g
+    sleep 0.3
+    xdotool mousemove --window "$main" 215 233 click 1
+    xs_keys "$main" ctrl+a "$keys"
+    sleep 0.5
+    field=$(clipboard)
+    [ ${#field} = 8 ] && [ "$field" != "$previous" ] \
+        || fail "$keys in the result field did not copy the new password: '$field'"
+    copied+=("$field")
+    previous=$field
+done
+
+# A row of a batch, the next row with Ctrl+C, then the whole batch.
 xs_keys "$main" alt+n ctrl+a 3 alt+g
 list=$(xs_wait_window "Password List") || fail "no window titled Password List"
 sleep 0.5
@@ -76,11 +92,17 @@ sleep 0.5
 row=$(clipboard)
 [ ${#row} = 8 ] && [ "$row" != "$password" ] || fail "a click on a row did not copy it: '$row'"
 copied+=("$row")
+xs_keys "$list" Down ctrl+c
+sleep 0.5
+next=$(clipboard)
+[ ${#next} = 8 ] && [ "$next" != "$row" ] || fail "Ctrl+C on the next row did not copy it: '$next'"
+copied+=("$next")
 xs_keys "$list" alt+o
 sleep 0.5
 all=$(clipboard)
 [ "$(wc -l <<<"$all")" = 3 ] || fail "Copy all did not copy three lines"
 grep -qx -- "$row" <<<"$all" || fail "Copy all does not hold the clicked row"
+[ "$(sed -n 2p <<<"$all")" = "$next" ] || fail "Ctrl+C did not copy the second row"
 copied+=("$all")
 import -window root "$out/copies.png"
 xs_keys "$list" alt+c

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTranslator>
 #include <QUrl>
@@ -48,6 +49,7 @@ private slots:
     void version();
     void links_data();
     void links();
+    void linksByKeyboard();
     void closes_data();
     void closes();
     void secondAbout();
@@ -343,6 +345,47 @@ void TestAboutDialog::links()
     QTest::mouseClick(label, Qt::LeftButton, {}, onText);
     QDesktopServices::unsetUrlHandler(target.scheme());
     QCOMPARE(catcher.urls, QList<QUrl>{target});
+    QVERIFY(dialog.isVisible());
+}
+
+void TestAboutDialog::linksByKeyboard()
+{
+    // Tab goes from the Close button to each link and back; Enter on a link opens it and
+    // leaves the dialog open, as a click does.
+    AboutDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.btnClose);
+
+    UrlCatcher catcher;
+    for (const QString &scheme : {u"mailto"_s, u"https"_s})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    const auto unset = qScopeGuard([] {
+        for (const QString &scheme : {u"mailto"_s, u"https"_s})
+            QDesktopServices::unsetUrlHandler(scheme);
+    });
+    const QList<QPair<QWidget *, QUrl>> stops{
+        {dialog.labCoderContent, QUrl(u"mailto:info@quorvan.example"_s)},
+        {dialog.labCoderContent_2, QUrl(u"https://www.quorvan.example"_s)},
+    };
+    QList<QUrl> opened;
+    for (const auto &[link, target] : stops) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), link);
+        QTest::keyClick(link, Qt::Key_Return);
+        opened.append(target);
+        QCOMPARE(catcher.urls, opened);
+        QVERIFY(dialog.isVisible());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.btnClose);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), dialog.labCoderContent_2);
+    QTest::keyClick(dialog.labCoderContent_2, Qt::Key_Enter);
+    opened.append(stops.last().second);
+    QCOMPARE(catcher.urls, opened);
     QVERIFY(dialog.isVisible());
 }
 

@@ -63,6 +63,16 @@ void TestAccessibility::names_data()
     row(Dialog::List, "lstPasswords", QAccessible::List, u"Passwords"_s, u"Passwörter"_s);
     row(Dialog::List, "btnCopyAll", QAccessible::Button, u"Copy all"_s, u"Alle kopieren"_s);
     row(Dialog::About, "btnClose", QAccessible::Button, u"Close"_s, u"Schließen"_s);
+    // The title's Z is a picture: both parts of the title say the whole name.
+    row(Dialog::About, "labZimbrel", QAccessible::Graphic, u"Zimbrel passwords"_s,
+        u"Zimbrel Passwörter"_s);
+    row(Dialog::About, "labZimbrelPassword", QAccessible::StaticText, u"Zimbrel passwords"_s,
+        u"Zimbrel Passwörter"_s);
+    // The links, reached with Tab, say their addresses.
+    row(Dialog::About, "labCoderContent", QAccessible::StaticText, u"info@quorvan.example"_s,
+        u"info@quorvan.example"_s);
+    row(Dialog::About, "labCoderContent_2", QAccessible::StaticText, u"www.quorvan.example"_s,
+        u"www.quorvan.example"_s);
 }
 
 void TestAccessibility::names()
