@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: the NSIS installer under Wine. It installs silently for the machine, the
 # program starts from its Start-menu shortcut, and the uninstaller takes everything away again.
-# usage: installer_wine.sh SETUP.EXE OUT-DIR WINE-DIR
+# usage: installer_wine.sh SETUP.EXE OUT-DIR WINE-DIR BUILT-CATALOGUE...
 set -euo pipefail
 
 setup=$1 out=$2 winedir=$3
+shift 3
+catalogues=()
+for catalogue in "$@"; do
+    catalogues+=("$(basename "$catalogue")")
+done
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/../e2e/xsession.sh
 . "$here/../e2e/xsession.sh"
@@ -33,7 +38,7 @@ query() { # -> the uninstall entry of either registry view, or nothing
     return 0
 }
 (cd "$out" && wine "$setup" /S) >"$out/setup.log" 2>&1 || fail "the installer failed ($?)"
-for f in zimbrelpass.exe zimbrelpass_de.qm Qt6Core.dll platforms/qwindows.dll \
+for f in zimbrelpass.exe "${catalogues[@]}" Qt6Core.dll platforms/qwindows.dll \
     styles/qwindowsvistastyle.dll libstdc++-6.dll Uninstall.exe; do
     [ -f "$folder/$f" ] || fail "not installed: $f"
 done
