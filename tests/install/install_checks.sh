@@ -132,6 +132,18 @@ case_man_pages() {
         grep -q -- "$option" "$work/zimbrelpass-cli.folded.txt" || missing+=("$option")
     done
     [ ${#missing[@]} -eq 0 ] || fail "zimbrelpass-cli.1 lacks ${missing[*]}"
+
+    # The pages give the ranges the CLI's help states from the core's limits.
+    local help lengths presets
+    help=$("$root/usr/bin/zimbrelpass-cli" --help)
+    lengths=$(sed -n 's/.*Password length, \(1 to [0-9]*\) .*/\1/p' <<<"$help")
+    presets=$(sed -n 's/.*--quality <\(0\.\.[0-9]*\)>.*/\1/p' <<<"$help")
+    [ -n "$lengths" ] && [ -n "$presets" ] || fail "no length or preset range in the CLI's help"
+    for page in zimbrelpass zimbrelpass-cli; do
+        has -F "$lengths" "$work/$page.txt" || fail "$page.1 lacks the length range $lengths"
+    done
+    has -F -- "--quality $presets" "$work/zimbrelpass-cli.folded.txt" \
+        || fail "zimbrelpass-cli.1 lacks --quality $presets"
     echo "manual pages render cleanly"
 }
 
