@@ -13,6 +13,10 @@ arch=$(dpkg --print-architecture)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "no project version in $build/CMakeCache.txt" >&2; exit 1; }
 
+# The maker, as the build states it once.
+vendor=$(sed -n 's/^#define ZIMBREL_VENDOR "\(.*\)"$/\1/p' "$build/generated/zimbrelversion.h")
+[ -n "$vendor" ] || { echo "no vendor in $build/generated/zimbrelversion.h" >&2; exit 1; }
+
 # The catalogues the build compiles, one file name a line, from the one list in CMake.
 mapfile -t catalogues <"$build/catalogues.txt"
 [ ${#catalogues[@]} -gt 0 ] || { echo "no catalogues in $build/catalogues.txt" >&2; exit 1; }
@@ -108,6 +112,7 @@ case_validators() {
     # The tree check also ties the metainfo to the installed desktop entry and icons.
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
     has -F "<release version=\"$version\"" "$metainfo" || fail "release $version missing"
+    has -Fx "  <developer_name>$vendor</developer_name>" "$metainfo" || fail "developer is not $vendor"
     grep -q '<launchable type="desktop-id">zimbrelpass.desktop</launchable>' "$metainfo" \
         || fail "metainfo does not launch the desktop entry"
     echo "validators pass"
@@ -271,6 +276,7 @@ case_deb() {
     [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
     [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
     field Maintainer | has -E '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer: $(field Maintainer)"
+    [ "$(field Maintainer | sed 's/ <.*//')" = "$vendor" ] || fail "Maintainer is not $vendor"
     local depends
     depends=$(field Depends)
     echo "Depends: $depends"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: the NSIS installer under Wine. It installs silently for the machine, the
 # program starts from its Start-menu shortcut, and the uninstaller takes everything away again.
-# usage: installer_wine.sh SETUP.EXE OUT-DIR WINE-DIR BUILT-CATALOGUE...
+# usage: installer_wine.sh SETUP.EXE OUT-DIR WINE-DIR VENDOR BUILT-CATALOGUE...
 set -euo pipefail
 
-setup=$1 out=$2 winedir=$3
-shift 3
+setup=$1 out=$2 winedir=$3 vendor=$4
+shift 4
+[ $# -gt 0 ] || fail "no built catalogues given"
 catalogues=()
 for catalogue in "$@"; do
     catalogues+=("$(basename "$catalogue")")
@@ -48,7 +49,7 @@ echo "$entry" >"$out/registry.txt"
 value() { awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }' <<<"$entry"; }
 [ "$(value DisplayName)" = "Zimbrel Passwords" ] || fail "DisplayName: '$(value DisplayName)'"
 [ "$(value DisplayVersion)" = 1.1.2 ] || fail "DisplayVersion: '$(value DisplayVersion)'"
-[ "$(value Publisher)" = Quorvan ] || fail "Publisher: '$(value Publisher)'"
+[ "$(value Publisher)" = "$vendor" ] || fail "Publisher: '$(value Publisher)', expected '$vendor'"
 [[ $(value UninstallString) == *'Zimbrel Passwords\Uninstall.exe'* ]] \
     || fail "UninstallString: '$(value UninstallString)'"
 
