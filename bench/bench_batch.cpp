@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int batchSize = 9999;
+constexpr int batchSize = maxCount; // the largest batch the dialog makes
 constexpr int runs = 9;
 
 // Notes when the first painted list is on screen: its window paints its widgets one after the

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int batchSize = 9999;
+constexpr int batchSize = maxCount; // the largest batch the dialog makes
 
 double residentMiB()
 {

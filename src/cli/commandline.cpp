@@ -13,14 +13,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr quint64 maxCount = 0xFFFFFFFFu;
+constexpr quint64 maxCliCount = 0xFFFFFFFFu; // a stream, unlike the dialog's batch
 constexpr quint64 maxSeed = 0xFFFFFFFFu;
 
 // Every flag of the program, in the order --help lists them.
 struct Flags
 {
     QCommandLineOption length{
-        {u"l"_s, u"length"_s}, u"Password length, 1 to 999 (default 8)."_s, u"N"_s};
+        {u"l"_s, u"length"_s},
+        u"Password length, 1 to %1 (default %2)."_s.arg(maxLength).arg(Options{}.length),
+        u"N"_s};
     QCommandLineOption letterCase{
         {u"c"_s, u"case"_s}, u"Letter case: all, lower or upper (default all)."_s, u"CASE"_s};
     QCommandLineOption letters{u"letters"_s, u"Use letters (default)."_s};
@@ -39,7 +41,9 @@ struct Flags
         " any other character gives a lower-case letter. Overrides length, case and kinds."_s,
         u"TEXT"_s};
     QCommandLineOption quality{
-        {u"q"_s, u"quality"_s}, u"Strength preset 0 to 8, as the dialog's slider."_s, u"0..8"_s};
+        {u"q"_s, u"quality"_s},
+        u"Strength preset 0 to %1, as the dialog's slider."_s.arg(lastPreset),
+        u"0..%1"_s.arg(lastPreset)};
     QCommandLineOption count{
         {u"n"_s, u"count"_s}, u"Number of passwords, one per line (default 1)."_s, u"N"_s};
     QCommandLineOption repeat{
@@ -270,16 +274,16 @@ std::optional<QString> mapOptions(const QCommandLineParser &parser, const Flags 
 {
     if (parser.isSet(flags.quality)) {
         const QString text = parser.value(flags.quality);
-        const auto value = parseWhole(text, maxQuality);
+        const auto value = parseWhole(text, lastPreset);
         if (!value)
-            return rangeError(u"quality"_s, text, 0, maxQuality);
+            return rangeError(u"quality"_s, text, 0, lastPreset);
         applyQualityPreset(options, int(*value));
     }
     if (parser.isSet(flags.length)) {
         const QString text = parser.value(flags.length);
-        const auto value = parseWhole(text, 999);
+        const auto value = parseWhole(text, maxLength);
         if (!value || *value < 1)
-            return rangeError(u"length"_s, text, 1, 999);
+            return rangeError(u"length"_s, text, 1, maxLength);
         options.length = int(*value);
     }
     if (parser.isSet(flags.letterCase)) {
@@ -332,9 +336,9 @@ std::optional<QString> mapSource(const QCommandLineParser &parser, const Flags &
 {
     if (parser.isSet(flags.count)) {
         const QString text = parser.value(flags.count);
-        const auto value = parseWhole(text, maxCount);
+        const auto value = parseWhole(text, maxCliCount);
         if (!value || *value < 1)
-            return rangeError(u"count"_s, text, 1, maxCount);
+            return rangeError(u"count"_s, text, 1, maxCliCount);
         request.count = quint32(*value);
     }
     if (parser.isSet(flags.seed)) {

@@ -89,6 +89,10 @@ ZimbrelPass::ZimbrelPass(QWidget *parent)
 {
     useFormFont(this);
     setupUi(this);
+    // The limits live with the options, not in the form.
+    sboxLength->setMaximum(maxLength);
+    sboxNum->setMaximum(maxCount);
+    sldQuality->setMaximum(lastPreset);
     dtEdit->setDisplayFormat(fourDigitYearFormat(dtEdit->locale()));
     dtEdit->setDate(QDate::currentDate());
     clipboard = QApplication::clipboard();

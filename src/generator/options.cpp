@@ -1,28 +1,18 @@
 // Zimbrel Passwords: the strength slider's presets.
 #include "options.h"
 
-#include <array>
-
-namespace {
-constexpr std::array<QualityPreset, maxQuality + 1> presets{{
-    {LetterCase::Lower, false, false, 6},
-    {LetterCase::Lower, false, false, 8},
-    {LetterCase::Both, false, false, 8},
-    {LetterCase::Lower, true, false, 8},
-    {LetterCase::Both, true, false, 8},
-    {LetterCase::Both, true, false, 10},
-    {LetterCase::Both, true, true, 10},
-    {LetterCase::Both, true, true, 12},
-    {LetterCase::Both, true, true, 14},
-}};
-} // namespace
+// CMake reads the limits and counts the presets' rows in options.h for the documentation; these
+// catch a reading that has drifted from the code.
+static_assert(maxLength == ZIMBREL_MAX_LENGTH && maxCount == ZIMBREL_MAX_COUNT
+                  && lastPreset == ZIMBREL_LAST_PRESET,
+              "src/generator/CMakeLists.txt reads options.h wrongly");
 
 std::optional<QualityPreset> qualityPreset(int value)
 {
     // The slider compares as unsigned, so negative values have no row either.
-    if (unsigned(value) > unsigned(maxQuality))
+    if (unsigned(value) > unsigned(lastPreset))
         return std::nullopt;
-    return presets[std::size_t(value)];
+    return qualityPresets[std::size_t(value)];
 }
 
 void applyQualityPreset(Options &options, int value)

@@ -4,12 +4,18 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 enum class LetterCase : quint8 { Both, Lower, Upper };
 
 // Left out unless the user says otherwise: symbols easily mistaken for one another.
 inline constexpr QStringView defaultExclusions = u"0O1l|qg";
+
+// The options' limits, stated only here: the forms, the command line's help and checks, the
+// manual pages and the metainfo take them from these lines (CMake reads them).
+constexpr int maxLength = 999; // symbols of an option-driven password
+constexpr int maxCount = 9999; // passwords of one batch in the dialog
 
 // Defaults are the dialog's starting state: strength preset 4 and the default exclusions.
 struct Options
@@ -18,7 +24,7 @@ struct Options
     LetterCase letterCase = LetterCase::Both;
     bool digits = true;
     bool special = false;
-    int length = 8; // 1 to 999
+    int length = 8; // 1 to maxLength
     QString pattern;
     QString exclusions = defaultExclusions.toString();
 
@@ -34,9 +40,22 @@ struct QualityPreset
     int length;
 };
 
-constexpr int maxQuality = 8;
+// The strength slider's presets, weakest first, one row a line: adding a row here is all a new
+// preset takes; the slider, --quality and the documentation follow its length.
+inline constexpr std::array qualityPresets{
+    QualityPreset{LetterCase::Lower, false, false, 6},
+    QualityPreset{LetterCase::Lower, false, false, 8},
+    QualityPreset{LetterCase::Both, false, false, 8},
+    QualityPreset{LetterCase::Lower, true, false, 8},
+    QualityPreset{LetterCase::Both, true, false, 8},
+    QualityPreset{LetterCase::Both, true, false, 10},
+    QualityPreset{LetterCase::Both, true, true, 10},
+    QualityPreset{LetterCase::Both, true, true, 12},
+    QualityPreset{LetterCase::Both, true, true, 14},
+};
+constexpr int lastPreset = int(qualityPresets.size()) - 1;
 
-// The row for a slider value 0..8; nothing for any other value.
+// The row for a slider value 0..lastPreset; nothing for any other value.
 std::optional<QualityPreset> qualityPreset(int value);
 
 // What the slider does to the options: letters on, digits and special off, then the row (if any).

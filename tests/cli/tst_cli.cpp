@@ -152,7 +152,7 @@ void TestCli::sameAsCore_data()
     unicodePattern.pattern = u"ü A1@✓"_s;
     unicodePattern.exclusions = u"äabcXYZ"_s;
     Options longest;
-    longest.length = 999;
+    longest.length = maxLength;
     longest.special = true;
     Options compact = special16;
     compact.length = 12;
@@ -197,8 +197,9 @@ void TestCli::sameAsCore_data()
     QTest::newRow("non-ASCII pattern and exclusions")
         << QStringList{u"-p"_s, u"ü A1@✓"_s, u"-x"_s, u"äabcXYZ"_s, u"--seed"_s, u"100"_s}
         << unicodePattern << 100u << 1u;
-    QTest::newRow("length 999") << QStringList{u"-l"_s, u"999"_s, u"-s"_s, u"--seed"_s, u"1"_s}
-                                << longest << 1u << 1u;
+    QTest::newRow("longest") << QStringList{u"-l"_s, QString::number(maxLength), u"-s"_s,
+                                            u"--seed"_s, u"1"_s}
+                             << longest << 1u << 1u;
     QTest::newRow("count gives consecutive seeds")
         << QStringList{u"-n"_s, u"5"_s, u"--seed"_s, u"1000"_s} << Options() << 1000u << 5u;
     QTest::newRow("seeds wrap at 2^32")
@@ -317,7 +318,7 @@ void TestCli::badInput_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
 
-    const auto range = [](const char *what, const char *value, const char *high) {
+    const auto range = [](QByteArrayView what, QByteArrayView value, QByteArrayView high) {
         return u"Invalid %1 '%2': expected a whole number from %3."_s.arg(
             QLatin1StringView(what), QLatin1StringView(value), QLatin1StringView(high));
     };
@@ -343,20 +344,26 @@ void TestCli::badInput_data()
     QTest::newRow("missing value") << QStringList{u"-l"_s} << u"Missing value after '-l'."_s;
     QTest::newRow("stray argument")
         << QStringList{u"--seed"_s, u"1"_s, u"extra"_s} << u"Unexpected argument 'extra'."_s;
+    const QByteArray lengths = "1 to " + QByteArray::number(maxLength);
+    const QByteArray tooLong = QByteArray::number(maxLength + 1);
     QTest::newRow("length not a number")
-        << QStringList{u"-l"_s, u"abc"_s} << range("length", "abc", "1 to 999");
-    QTest::newRow("length 0") << QStringList{u"-l"_s, u"0"_s} << range("length", "0", "1 to 999");
-    QTest::newRow("length 1000") << QStringList{u"--length"_s, u"1000"_s}
-                                 << range("length", "1000", "1 to 999");
+        << QStringList{u"-l"_s, u"abc"_s} << range("length", "abc", lengths);
+    QTest::newRow("length 0") << QStringList{u"-l"_s, u"0"_s} << range("length", "0", lengths);
+    QTest::newRow("length above the limit")
+        << QStringList{u"--length"_s, QString::fromLatin1(tooLong)}
+        << range("length", tooLong, lengths);
     QTest::newRow("length negative")
-        << QStringList{u"--length=-5"_s} << range("length", "-5", "1 to 999");
+        << QStringList{u"--length=-5"_s} << range("length", "-5", lengths);
     QTest::newRow("length with blank")
-        << QStringList{u"-l"_s, u" 8"_s} << range("length", " 8", "1 to 999");
+        << QStringList{u"-l"_s, u" 8"_s} << range("length", " 8", lengths);
     QTest::newRow("count 0") << QStringList{u"-n"_s, u"0"_s}
                              << range("count", "0", "1 to 4294967295");
     QTest::newRow("count too large")
         << QStringList{u"-n"_s, u"4294967296"_s} << range("count", "4294967296", "1 to 4294967295");
-    QTest::newRow("quality 9") << QStringList{u"-q"_s, u"9"_s} << range("quality", "9", "0 to 8");
+    const QByteArray noPreset = QByteArray::number(lastPreset + 1);
+    QTest::newRow("quality above the last preset")
+        << QStringList{u"-q"_s, QString::fromLatin1(noPreset)}
+        << range("quality", noPreset, "0 to " + QByteArray::number(lastPreset));
     QTest::newRow("seed too large") << QStringList{u"--seed"_s, u"4294967296"_s}
                                     << range("seed", "4294967296", "0 to 4294967295");
     QTest::newRow("seed hex") << QStringList{u"--seed"_s, u"0x10"_s}
@@ -583,6 +590,9 @@ void TestCli::helpAndVersion()
               u"--exclude"_s, u"--pattern"_s, u"--quality"_s, u"--count"_s, u"--repeat"_s,
               u"--date"_s, u"--keyword"_s, u"--seed"_s, u"--version"_s})
             QVERIFY2(help.contains(option), qPrintable(option));
+        // The ranges are the core's limits.
+        QVERIFY(help.contains(u"Password length, 1 to %1 (default 8)."_s.arg(maxLength)));
+        QVERIFY(help.contains(u"-q, --quality <0..%1> Strength preset 0 to %1,"_s.arg(lastPreset)));
     }
     for (const QString &flag : {u"-v"_s, u"--version"_s}) {
         const CliRun run = runCli({flag});
@@ -1050,7 +1060,8 @@ void TestCli::keywordGoneFromMemory()
         keyword += QChar(u'a' + QRandomGenerator::global()->bounded(26));
     for (QString &argument : arguments)
         argument.replace(u"%1"_s, keyword);
-    const QStringList common{u"-r"_s, u"--date"_s, u"2026-03-01"_s, u"-l"_s, u"999"_s};
+    const QStringList common{u"-r"_s, u"--date"_s, u"2026-03-01"_s, u"-l"_s,
+                             QString::number(maxLength)};
 
     // Output into a pipe that is already full: the program blocks in its write, after the
     // seed and the password are made, and holds still while its memory is read.
@@ -1080,7 +1091,7 @@ void TestCli::keywordGoneFromMemory()
         return wchan.endsWith("pipe_write");
     });
     Options options;
-    options.length = 999;
+    options.length = maxLength;
     const QByteArray password
         = corePasswords(options, expectedRepeatSeed({2026, 3, 1}, keyword), 1);
     const QByteArray utf8 = keyword.toUtf8();

@@ -1,5 +1,5 @@
 // Zimbrel Passwords: the three dialogs as the look tests build them, in a given locale.
-// English or German texts from the real catalogue that the build compiles.
+// English texts, or those of a real catalogue that the build compiles.
 #pragma once
 
 #include "dialogs/aboutdialog.h"
@@ -57,14 +57,26 @@ inline QString widestDefaultPassword(const QFont &font)
     return QString(8, widest);
 }
 
-// The dialog in the given locale ("C", "en_US", "en_GB", "de_DE"), shown, with its texts
-// translated when the locale is German.
-inline std::unique_ptr<QDialog> build(Dialog dialog, const QString &locale, QTranslator &german)
+// Every catalogue the build compiles beside the program, by language ("de" for
+// zimbrelpass_de.qm), in the order of the build's list.
+inline QList<std::pair<QString, QString>> shippedCatalogues()
+{
+    QList<std::pair<QString, QString>> result;
+    for (const QString &path : QStringLiteral(ZIMBREL_CATALOGUES).split(u',', Qt::SkipEmptyParts)) {
+        QString language = path.section(u'/', -1);
+        language = language.mid(language.indexOf(u'_') + 1).chopped(3); // zimbrelpass_ and .qm
+        result.append({language, path});
+    }
+    return result;
+}
+
+// The dialog in the given locale ("C", "en_US", "de", ...), shown, with its texts from the
+// catalogue when one is given.
+inline std::unique_ptr<QDialog> build(Dialog dialog, const QString &locale, QTranslator *catalogue)
 {
     QLocale::setDefault(QLocale(locale));
-    const bool translate = locale.startsWith(u"de"_s);
-    if (translate)
-        QCoreApplication::installTranslator(&german);
+    if (catalogue)
+        QCoreApplication::installTranslator(catalogue);
     std::unique_ptr<QDialog> result;
     switch (dialog) {
     case Dialog::Main: {
@@ -87,11 +99,17 @@ inline std::unique_ptr<QDialog> build(Dialog dialog, const QString &locale, QTra
         break;
     }
     }
-    if (translate)
-        QCoreApplication::removeTranslator(&german);
+    if (catalogue)
+        QCoreApplication::removeTranslator(catalogue);
     result->show();
     QCoreApplication::processEvents();
     return result;
+}
+
+// The same, translated when the locale is German.
+inline std::unique_ptr<QDialog> build(Dialog dialog, const QString &locale, QTranslator &german)
+{
+    return build(dialog, locale, locale.startsWith(u"de"_s) ? &german : nullptr);
 }
 
 } // namespace look

@@ -296,7 +296,8 @@ void TestAboutDialog::texts()
     QCOMPARE(dialog.labCoderContent->toolTip(), u"Write email"_s);
     QCOMPARE(dialog.labHomepage->text(), u"Homepage:"_s);
     QCOMPARE(dialog.labCoderContent_2->toolTip(), u"Visit site"_s);
-    QCOMPARE(dialog.labCopyright->text(), u"\u00A9 2009-2026 Quorvan"_s);
+    // The form's own text, which must name the maker the build names.
+    QCOMPARE(dialog.labCopyright->text(), u"\u00A9 2009-2026 "_s + QStringLiteral(ZIMBREL_VENDOR));
 }
 
 void TestAboutDialog::version()

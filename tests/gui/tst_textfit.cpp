@@ -1,5 +1,6 @@
 // Zimbrel Passwords: every text of the three dialogs is whole at their fixed sizes.
-// Widths come from the widgets' fonts and the style's own margins, in four locales.
+// Widths come from the widgets' fonts and the style's own margins, in English locales and in
+// the language of every catalogue the build ships.
 #include "lookdialogs.h"
 
 #include <QApplication>
@@ -16,6 +17,9 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
+
+#include <map>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -184,11 +188,20 @@ private slots:
 
 private:
     QTranslator m_german;
+    // By language, as the rows name them.
+    std::map<QString, std::unique_ptr<QTranslator>> m_catalogues;
 };
 
 void TestTextFit::initTestCase()
 {
     QVERIFY(look::loadGermanCatalogue(m_german));
+    const auto shipped = look::shippedCatalogues();
+    QVERIFY(!shipped.isEmpty());
+    for (const auto &[language, path] : shipped) {
+        auto translator = std::make_unique<QTranslator>();
+        QVERIFY2(translator->load(path), qPrintable(path));
+        m_catalogues[language] = std::move(translator);
+    }
 }
 
 void TestTextFit::textsAreWhole_data()
@@ -196,15 +209,19 @@ void TestTextFit::textsAreWhole_data()
     QTest::addColumn<look::Dialog>("dialog");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("largeDesktopFont");
+    // A language alone stands for its most likely country: "de" is de_DE.
+    QStringList languages;
+    for (const auto &[language, path] : look::shippedCatalogues())
+        languages << language;
     for (const auto dialog : {look::Dialog::Main, look::Dialog::List, look::Dialog::About}) {
-        for (const char *locale : {"C", "en_US", "en_GB", "de_DE"}) {
-            QTest::addRow("%s %s", qPrintable(look::dialogName(dialog)), locale)
-                << dialog << QString::fromLatin1(locale) << false;
-        }
+        const QString name = look::dialogName(dialog);
+        for (const QString &locale : QStringList{u"C"_s, u"en_US"_s, u"en_GB"_s} + languages)
+            QTest::addRow("%s %s", qPrintable(name), qPrintable(locale))
+                << dialog << locale << false;
         // A desktop theme's 11 pt font, as qt6ct gives by default, must not reach the forms.
-        for (const char *locale : {"en_US", "de_DE"}) {
-            QTest::addRow("%s %s, 11 pt desktop font", qPrintable(look::dialogName(dialog)), locale)
-                << dialog << QString::fromLatin1(locale) << true;
+        for (const QString &locale : QStringList{u"en_US"_s} + languages) {
+            QTest::addRow("%s %s, 11 pt desktop font", qPrintable(name), qPrintable(locale))
+                << dialog << locale << true;
         }
     }
 }
@@ -218,7 +235,9 @@ void TestTextFit::textsAreWhole()
     const auto restore = qScopeGuard([&] { QApplication::setFont(desktopFont); });
     if (largeDesktopFont)
         QApplication::setFont(QFont(u"DejaVu Sans"_s, 11));
-    const auto shown = look::build(dialog, locale, m_german);
+    const auto catalogue = m_catalogues.find(locale);
+    const auto shown = look::build(
+        dialog, locale, catalogue == m_catalogues.end() ? nullptr : catalogue->second.get());
     QCOMPARE(shown->font().pointSize(), 8);
     Checker checker;
     checker.check(shown.get());

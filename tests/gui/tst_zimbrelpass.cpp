@@ -92,6 +92,13 @@ private slots:
         QVERIFY(!d.chkSpecial->isChecked());
         QCOMPARE(d.sboxLength->value(), 8);
         QCOMPARE(d.sboxNum->value(), 1);
+        // The ranges come from the options' limits, not from the form.
+        QCOMPARE(d.sboxLength->minimum(), 1);
+        QCOMPARE(d.sboxLength->maximum(), maxLength);
+        QCOMPARE(d.sboxNum->minimum(), 1);
+        QCOMPARE(d.sboxNum->maximum(), maxCount);
+        QCOMPARE(d.sldQuality->minimum(), 0);
+        QCOMPARE(d.sldQuality->maximum(), lastPreset);
         QVERIFY(d.rbtnRandom->isChecked());
         QVERIFY(!d.grpRepeat->isEnabled());
         QCOMPARE(d.dtEdit->date(), QDate::currentDate());
@@ -134,7 +141,7 @@ private slots:
 
         const QString starts[] = {u"rbtnAll"_s, u"rbtnLowerCase"_s, u"rbtnUpperCase"_s};
         for (const QString &start : starts) {
-            for (int value = 0; value <= maxQuality; ++value) {
+            for (int value = 0; value <= lastPreset; ++value) {
                 QTest::addRow("%s-%d", qPrintable(start), value)
                     << start << true << false << false << value;
                 QTest::addRow("%s-%d-letters-off-all-on", qPrintable(start), value)
@@ -142,7 +149,8 @@ private slots:
             }
         }
         // No row: only the kinds are normalised.
-        QTest::addRow("9") << u"rbtnUpperCase"_s << false << true << true << 9;
+        QTest::addRow("%d", lastPreset + 1)
+            << u"rbtnUpperCase"_s << false << true << true << lastPreset + 1;
         QTest::addRow("-1") << u"rbtnLowerCase"_s << false << true << false << -1;
     }
     void presets()
@@ -186,6 +194,7 @@ private slots:
             {"rbtnAll", true, true, 10},        {"rbtnAll", true, true, 12},
             {"rbtnAll", true, true, 14},
         };
+        QVERIFY2(std::size_t(value) < std::size(table), "a preset without its expected row here");
         const Preset &expected = table[value];
         QRadioButton *chosen
             = d.findChild<QRadioButton *>(QString::fromLatin1(expected.caseButton));

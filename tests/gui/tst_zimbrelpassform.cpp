@@ -252,17 +252,16 @@ private slots:
         QVERIFY(!ui.btnExit->isDefault());
         QVERIFY(!ui.grpRepeat->isEnabled());
         QVERIFY(ui.dtEdit->calendarPopup());
+        // The maxima are the options' limits, which the dialog's constructor sets
+        // (tst_zimbrelpass); the form keeps the minima and the starting values.
         QCOMPARE(ui.sboxLength->minimum(), 1);
-        QCOMPARE(ui.sboxLength->maximum(), 999);
         QCOMPARE(ui.sboxLength->value(), 8);
         QCOMPARE(ui.sboxNum->minimum(), 1);
-        QCOMPARE(ui.sboxNum->maximum(), 9999);
         QCOMPARE(ui.sboxNum->value(), 1);
         QVERIFY(ui.chkLetters->isChecked());
         QVERIFY(!ui.chkNumeric->isChecked());
         QVERIFY(!ui.chkSpecial->isChecked());
         QCOMPARE(ui.sldQuality->minimum(), 0);
-        QCOMPARE(ui.sldQuality->maximum(), 8);
         QCOMPARE(ui.sldQuality->value(), 0);
         QCOMPARE(ui.sldQuality->orientation(), Qt::Horizontal);
         QCOMPARE(ui.sldQuality->tickPosition(), QSlider::TicksAbove);

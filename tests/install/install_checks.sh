@@ -13,6 +13,14 @@ arch=$(dpkg --print-architecture)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "no project version in $build/CMakeCache.txt" >&2; exit 1; }
 
+# The maker, as the build states it once.
+vendor=$(sed -n 's/^#define ZIMBREL_VENDOR "\(.*\)"$/\1/p' "$build/generated/zimbrelversion.h")
+[ -n "$vendor" ] || { echo "no vendor in $build/generated/zimbrelversion.h" >&2; exit 1; }
+
+# The catalogues the build compiles, one file name a line, from the one list in CMake.
+mapfile -t catalogues <"$build/catalogues.txt"
+[ ${#catalogues[@]} -gt 0 ] || { echo "no catalogues in $build/catalogues.txt" >&2; exit 1; }
+
 # grep -q would leave early and break the writer's pipe, which pipefail counts as a failure.
 has() {
     grep "$@" >/dev/null
@@ -28,8 +36,8 @@ expected_files() {
     printf '%s\n' bin/zimbrelpass bin/zimbrelpass-cli \
         share/applications/zimbrelpass.desktop \
         share/metainfo/example.quorvan.zimbrelpass.metainfo.xml \
-        share/man/man1/zimbrelpass.1.gz share/man/man1/zimbrelpass-cli.1.gz \
-        share/zimbrelpass/translations/zimbrelpass_de.qm
+        share/man/man1/zimbrelpass.1.gz share/man/man1/zimbrelpass-cli.1.gz
+    printf 'share/zimbrelpass/translations/%s\n' "${catalogues[@]}"
     for size in 16 32 48 64 128 256; do
         echo "share/icons/hicolor/${size}x${size}/apps/zimbrelpass.png"
     done
@@ -68,8 +76,11 @@ case_tree() {
             has "^PNG image data, $size x $size," || fail "icon ${size}x${size} is no such PNG"
     done
 
-    cmp "$build/bin/zimbrelpass_de.qm" "$root/usr/share/zimbrelpass/translations/zimbrelpass_de.qm" \
-        || fail "installed catalogue differs from the built one"
+    local catalogue
+    for catalogue in "${catalogues[@]}"; do
+        cmp "$build/bin/$catalogue" "$root/usr/share/zimbrelpass/translations/$catalogue" \
+            || fail "installed $catalogue differs from the built one"
+    done
     local page
     for page in zimbrelpass.1 zimbrelpass-cli.1; do
         gzip -dc "$root/usr/share/man/man1/$page.gz" | cmp - "$build/packaging/$page" \
@@ -101,6 +112,7 @@ case_validators() {
     # The tree check also ties the metainfo to the installed desktop entry and icons.
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
     has -F "<release version=\"$version\"" "$metainfo" || fail "release $version missing"
+    has -Fx "  <developer_name>$vendor</developer_name>" "$metainfo" || fail "developer is not $vendor"
     grep -q '<launchable type="desktop-id">zimbrelpass.desktop</launchable>' "$metainfo" \
         || fail "metainfo does not launch the desktop entry"
     echo "validators pass"
@@ -125,6 +137,18 @@ case_man_pages() {
         grep -q -- "$option" "$work/zimbrelpass-cli.folded.txt" || missing+=("$option")
     done
     [ ${#missing[@]} -eq 0 ] || fail "zimbrelpass-cli.1 lacks ${missing[*]}"
+
+    # The pages give the ranges the CLI's help states from the core's limits.
+    local help lengths presets
+    help=$("$root/usr/bin/zimbrelpass-cli" --help)
+    lengths=$(sed -n 's/.*Password length, \(1 to [0-9]*\) .*/\1/p' <<<"$help")
+    presets=$(sed -n 's/.*--quality <\(0\.\.[0-9]*\)>.*/\1/p' <<<"$help")
+    [ -n "$lengths" ] && [ -n "$presets" ] || fail "no length or preset range in the CLI's help"
+    for page in zimbrelpass zimbrelpass-cli; do
+        has -F "$lengths" "$work/$page.txt" || fail "$page.1 lacks the length range $lengths"
+    done
+    has -F -- "--quality $presets" "$work/zimbrelpass-cli.folded.txt" \
+        || fail "zimbrelpass-cli.1 lacks --quality $presets"
     echo "manual pages render cleanly"
 }
 
@@ -166,11 +190,10 @@ shoot() { # window file
     done
 }
 
-# The title the installed catalogue gives the main dialog (the source title if it has none),
+# The title an installed catalogue gives the main dialog (the source title if it has none),
 # read back from the compiled file in lconvert's regular layout.
-german_title() {
-    "$LCONVERT" -i "$root/usr/share/zimbrelpass/translations/zimbrelpass_de.qm" \
-        -o "$work/installed.ts"
+catalogue_title() { # catalogue file name
+    "$LCONVERT" -i "$root/usr/share/zimbrelpass/translations/$1" -o "$work/installed.ts"
     awk '
         function text(line, tag) {
             sub(".*<" tag ">", "", line)
@@ -187,22 +210,27 @@ german_title() {
         END { print (title == "" ? " Zimbrel Passwords" : title) }' "$work/installed.ts"
 }
 
-# On our own Xvfb: from HOME with a German locale the installed catalogue is used; a catalogue in the
-# working directory wins over it.
+# On our own Xvfb: from HOME, each installed catalogue is used under its language; with German, a
+# catalogue in the working directory wins over the installed one.
 case_gui() {
     xs_start_x "$work/xvfb.log"
     rm -rf "${work:?}/home" "$work/catalogue" "$work/gui.log"
     mkdir -p "$work/home" "$work/catalogue"
-    local title
-    title=$(german_title)
 
-    # A menu launch: working directory HOME, which holds no catalogue.
-    start_gui de_DE.UTF-8 "$work/home"
-    local shown
-    shown=$(xdotool getwindowname "$gui_window")
-    shoot "$gui_window" "$work/gui-german.png"
-    stop_gui
-    [ "$shown" = "$title" ] || fail "German title expected: '$title', shown: '$shown'"
+    # A menu launch: working directory HOME, which holds no catalogue. The language alone
+    # (LANG=fr.UTF-8) names the locale Qt reads, with the country it most likely means.
+    local catalogue language title shown
+    for catalogue in "${catalogues[@]}"; do
+        language=${catalogue#zimbrelpass_}
+        language=${language%.qm}
+        title=$(catalogue_title "$catalogue")
+        start_gui "$language.UTF-8" "$work/home"
+        shown=$(xdotool getwindowname "$gui_window")
+        shoot "$gui_window" "$work/gui-$language.png"
+        stop_gui
+        [ "$shown" = "$title" ] || fail "$language title expected: '$title', shown: '$shown'"
+        echo "installed dialog under LANG=$language.UTF-8 is titled '$shown'"
+    done
 
     # Another catalogue in the working directory: it translates the title only, so every other
     # text stays in English.
@@ -228,7 +256,7 @@ EOF
 
     # Same locale, same date format: only the installed catalogue's texts tell the shots apart.
     local differing
-    differing=$(compare -metric AE "$work/gui-german.png" "$work/gui-workdir-catalogue.png" null: 2>&1 || true)
+    differing=$(compare -metric AE "$work/gui-de.png" "$work/gui-workdir-catalogue.png" null: 2>&1 || true)
     [ "$differing" != 0 ] || fail "the dialog from HOME shows the same texts as an English one"
     echo "installed dialog shows German ($differing pixels differ from English); shots in $work"
 }
@@ -248,6 +276,7 @@ case_deb() {
     [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
     [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
     field Maintainer | has -E '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer: $(field Maintainer)"
+    [ "$(field Maintainer | sed 's/ <.*//')" = "$vendor" ] || fail "Maintainer is not $vendor"
     local depends
     depends=$(field Depends)
     echo "Depends: $depends"

@@ -323,11 +323,11 @@ void TestWinResources::stringTable()
     }
     const QList<std::pair<QString, QString>> expected = {
         {u"Comments"_s, u"Zimbrel Passwords"_s},
-        {u"CompanyName"_s, u"Quorvan"_s},
+        {u"CompanyName"_s, QStringLiteral(ZIMBREL_VENDOR_TEXT)},
         {u"FileDescription"_s, u"Random passwords generation software"_s},
         {u"FileVersion"_s, QStringLiteral(ZIMBREL_VERSION_TEXT)},
         {u"InternalName"_s, u"Zimbrel Passwords"_s},
-        {u"LegalCopyright"_s, u"\u00A9 2009-2026 Quorvan"_s},
+        {u"LegalCopyright"_s, u"\u00A9 2009-2026 "_s + QStringLiteral(ZIMBREL_VENDOR_TEXT)},
         {u"OriginalFilename"_s, u"zimbrelpass.exe"_s},
         {u"ProductName"_s, u"Zimbrel Passwords"_s},
         {u"ProductVersion"_s, QStringLiteral(ZIMBREL_VERSION_TEXT)},

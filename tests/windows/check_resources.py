@@ -2,7 +2,7 @@
 """The Windows resources of the built zimbrelpass.exe, read back from the program file with
 wrestool: the icon group IDI_ICON1 is the project's icon, and the version block holds its values.
 
-check_resources.py EXE ICO
+check_resources.py EXE ICO VENDOR
 """
 import struct
 import subprocess
@@ -20,13 +20,14 @@ FIXED = {
     'subtype': 0,
     'date': (0, 0),
 }
+# The maker's name comes from the build, which states it once.
 STRINGS = [
     ('Comments', 'Zimbrel Passwords'),
-    ('CompanyName', 'Quorvan'),
+    ('CompanyName', '{vendor}'),
     ('FileDescription', 'Random passwords generation software'),
     ('FileVersion', '1.1.2'),
     ('InternalName', 'Zimbrel Passwords'),
-    ('LegalCopyright', '\u00a9 2009-2026 Quorvan'),
+    ('LegalCopyright', '\u00a9 2009-2026 {vendor}'),
     ('OriginalFilename', 'zimbrelpass.exe'),
     ('ProductName', 'Zimbrel Passwords'),
     ('ProductVersion', '1.1.2'),
@@ -66,7 +67,7 @@ def parse_block(data, offset):
 
 
 def main():
-    exe, ico = sys.argv[1:3]
+    exe, ico, vendor = sys.argv[1:4]
     listing = wrestool('-l', exe).decode()
     print(listing, end='')
     check('icon group', "--type=14 --name='IDI_ICON1' --language=1033" in listing, True)
@@ -108,7 +109,8 @@ def main():
     tables = children[0][3]
     check('string tables', [t[0] for t in tables], ['040904B0'])
     strings = [(s[0], s[1].decode('utf-16-le').rstrip('\0')) for s in tables[0][3]]
-    check('strings in order', strings, STRINGS)
+    check('strings in order', strings,
+          [(key, value.format(vendor=vendor)) for key, value in STRINGS])
     translation = children[1][3][0]
     check('translation key', translation[0], 'Translation')
     check('translation', struct.unpack('<HH', translation[1]), (0x0409, 1200))

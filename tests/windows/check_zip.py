@@ -2,7 +2,7 @@
 """The portable zip: exactly the files a Windows user needs, each program in its subsystem, and
 every exe and DLL importing only DLLs of the zip or of Windows itself.
 
-check_zip.py ZIP OBJDUMP BUILT-CATALOGUE [--with-cli]
+check_zip.py ZIP OBJDUMP BUILT-CATALOGUE...
 """
 import os
 import subprocess
@@ -23,7 +23,7 @@ WINDOWS_DLLS = {
 }
 
 EXPECTED = {
-    'zimbrelpass.exe', 'zimbrelpass-cli.exe', 'zimbrelpass_de.qm',
+    'zimbrelpass.exe', 'zimbrelpass-cli.exe',
     'Qt6Core.dll', 'Qt6Gui.dll', 'Qt6Widgets.dll',
     'platforms/qwindows.dll', 'styles/qwindowsvistastyle.dll',
     'libstdc++-6.dll', 'libgcc_s_seh-1.dll', 'libwinpthread-1.dll',
@@ -48,8 +48,11 @@ def pe_info(objdump, path):
 
 
 def main():
-    zip_path, objdump, catalogue = sys.argv[1:4]
-    expected = set(EXPECTED)
+    zip_path, objdump, *catalogues = sys.argv[1:]
+    if not catalogues:
+        fail('no built catalogues given')
+    # Every catalogue of the build lies beside the program, where start-up finds it.
+    expected = set(EXPECTED) | {os.path.basename(c) for c in catalogues}
     if not os.path.isfile(zip_path):
         fail(f'{zip_path} is missing: make the packages first (cpack in the build folder)')
 
@@ -66,9 +69,11 @@ def main():
         archive.extractall(tmp)
         root = os.path.join(tmp, top)
 
-        with open(os.path.join(root, 'zimbrelpass_de.qm'), 'rb') as a, open(catalogue, 'rb') as b:
-            if a.read() != b.read():
-                fail('zimbrelpass_de.qm is not the catalogue of the build')
+        for catalogue in catalogues:
+            name = os.path.basename(catalogue)
+            with open(os.path.join(root, name), 'rb') as a, open(catalogue, 'rb') as b:
+                if a.read() != b.read():
+                    fail(f'{name} is not the catalogue of the build')
 
         # Windows finds the DLLs in the program's folder; the plugins' imports are loaded by then.
         local = {f.lower() for f in files if '/' not in f and f.endswith('.dll')}

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: the NSIS installer under Wine. It installs silently for the machine, the
 # program starts from its Start-menu shortcut, and the uninstaller takes everything away again.
-# usage: installer_wine.sh SETUP.EXE OUT-DIR WINE-DIR
+# usage: installer_wine.sh SETUP.EXE OUT-DIR WINE-DIR VENDOR BUILT-CATALOGUE...
 set -euo pipefail
 
-setup=$1 out=$2 winedir=$3
+setup=$1 out=$2 winedir=$3 vendor=$4
+shift 4
+[ $# -gt 0 ] || fail "no built catalogues given"
+catalogues=()
+for catalogue in "$@"; do
+    catalogues+=("$(basename "$catalogue")")
+done
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/../e2e/xsession.sh
 . "$here/../e2e/xsession.sh"
@@ -33,7 +39,7 @@ query() { # -> the uninstall entry of either registry view, or nothing
     return 0
 }
 (cd "$out" && wine "$setup" /S) >"$out/setup.log" 2>&1 || fail "the installer failed ($?)"
-for f in zimbrelpass.exe zimbrelpass_de.qm Qt6Core.dll platforms/qwindows.dll \
+for f in zimbrelpass.exe "${catalogues[@]}" Qt6Core.dll platforms/qwindows.dll \
     styles/qwindowsvistastyle.dll libstdc++-6.dll Uninstall.exe; do
     [ -f "$folder/$f" ] || fail "not installed: $f"
 done
@@ -43,7 +49,7 @@ echo "$entry" >"$out/registry.txt"
 value() { awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }' <<<"$entry"; }
 [ "$(value DisplayName)" = "Zimbrel Passwords" ] || fail "DisplayName: '$(value DisplayName)'"
 [ "$(value DisplayVersion)" = 1.1.2 ] || fail "DisplayVersion: '$(value DisplayVersion)'"
-[ "$(value Publisher)" = Quorvan ] || fail "Publisher: '$(value Publisher)'"
+[ "$(value Publisher)" = "$vendor" ] || fail "Publisher: '$(value Publisher)', expected '$vendor'"
 [[ $(value UninstallString) == *'Zimbrel Passwords\Uninstall.exe'* ]] \
     || fail "UninstallString: '$(value UninstallString)'"
 
