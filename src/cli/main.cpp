@@ -43,12 +43,11 @@ int writeFailed(const WriteResult &result, const QString &what)
 template<typename NextSeed>
 int generateAll(const CliRequest &request, RandomSource &random, NextSeed seedNext)
 {
-    PasswordGenerator generator(request.options, random);
     PasswordWriter writer;
     // count is at most 2^32 - 1, so the index cannot wrap before the end.
     for (quint32 i = 0; i < request.count; ++i) {
         seedNext(i);
-        if (!writer.add(generator.generate()))
+        if (!writer.add(generatePassword(request.options, random).password))
             return writeFailed(writer.result(), u"the passwords"_s);
     }
     if (!writer.flush())

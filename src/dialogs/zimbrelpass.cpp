@@ -152,32 +152,30 @@ void ZimbrelPass::slotGeneratePass()
         return;
     }
     if (rbtnRandom->isChecked()) {
-        m_random = &m_systemRandom;
+        txtNewPass->setText(slotGenRandomPassRoutine(m_systemRandom));
     } else {
         m_repeatRandom.srand(repeatSeed(dtEdit->date(), txtKeyword->text()));
-        m_random = &m_repeatRandom;
+        txtNewPass->setText(slotGenRandomPassRoutine(m_repeatRandom));
     }
-    txtNewPass->setText(slotGenRandomPassRoutine());
 }
 
 void ZimbrelPass::slotGenerateKey()
 {
-    m_random = &m_systemRandom;
-    txtKeyword->setText(slotGenRandomPassRoutine());
+    txtKeyword->setText(slotGenRandomPassRoutine(m_systemRandom));
 }
 
-QString ZimbrelPass::slotGenRandomPassRoutine()
+QString ZimbrelPass::slotGenRandomPassRoutine(RandomSource &random)
 {
     const Options options = currentOptions();
-    if (!acceptOptions(options))
+    const GenerationResult result = generatePassword(options, random);
+    if (!acceptOptions(result.refusal))
         return {};
-    PasswordGenerator generator(options, *m_random);
-    const QString password = generator.generate();
-    strLowerCase = generator.strLowerCase;
-    strUpperCase = generator.strUpperCase;
-    strNumeric = generator.strNumeric;
-    strSpecial = generator.strSpecial;
-    return password;
+    const EffectiveClasses classes = effectiveClasses(options);
+    strLowerCase = classes.lowerCase;
+    strUpperCase = classes.upperCase;
+    strNumeric = classes.numeric;
+    strSpecial = classes.special;
+    return result.password;
 }
 
 void ZimbrelPass::slotShowAbout()
@@ -229,7 +227,7 @@ void ZimbrelPass::slotGenMultiPass(int num)
 {
     // One check for the whole batch: a refused batch would only repeat the same box num times.
     const Options options = currentOptions();
-    if (!acceptOptions(options))
+    if (!acceptOptions(checkOptions(options)))
         return;
     // The list's form is built while the workers make the passwords, rather than after, and
     // the workers measure the rows they make in the font of the lists before.
@@ -281,9 +279,8 @@ Options ZimbrelPass::currentOptions() const
 }
 
 // Single passwords and batches refuse the same options with the same box.
-bool ZimbrelPass::acceptOptions(const Options &options)
+bool ZimbrelPass::acceptOptions(Refusal refusal)
 {
-    const Refusal refusal = checkOptions(options);
     if (refusal == Refusal::None)
         return true;
     QMessageBox::critical(this, u"Error"_s, refusalMessage(refusal));

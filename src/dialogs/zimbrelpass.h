@@ -2,6 +2,7 @@
 // Reads its controls into an options record, asks the generator core, and shows the result.
 #pragma once
 
+#include "generator/generator.h"
 #include "generator/options.h"
 #include "generator/randomsource.h"
 #include "ui_zimbrelpass.h"
@@ -23,7 +24,8 @@ public:
 private slots:
     void slotGeneratePass();
     void slotGenerateKey();
-    QString slotGenRandomPassRoutine();
+    // The source is seeded, where it is, by the caller just before.
+    QString slotGenRandomPassRoutine(RandomSource &random);
     void slotShowAbout();
     void slotControlCopy(const QString &inStr);
     void slotChangeQuality(int value);
@@ -32,7 +34,7 @@ private slots:
 
 private:
     Options currentOptions() const;
-    bool acceptOptions(const Options &options);
+    bool acceptOptions(Refusal refusal);
 
     QString strLowerCase;
     QString strUpperCase;
@@ -45,5 +47,4 @@ private:
     // deterministic source; everything else draws from the operating system.
     CrtRandom m_repeatRandom;
     SystemRandom m_systemRandom;
-    RandomSource *m_random = &m_systemRandom;
 };

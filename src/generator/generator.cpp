@@ -1,18 +1,26 @@
 // Zimbrel Passwords: option-driven and pattern-driven password generation.
 //
 // A seeded source (Repeat mode, --seed) gets every draw of the procedure in its order: the
-// shuffles of the pool, one draw per symbol, and the guarantee step. The system's source gets
-// only the draws that decide the password, with the same law:
-//   The pool is a permutation drawn independently of the symbol draws, and a uniform position
-//   in any fixed arrangement of the pool is a uniform symbol of it. So, whatever the
-//   permutation, the drawn symbols are independent and uniform over the chosen symbols: the
-//   pool's order changes neither which passwords come out nor how often. The guarantee step
-//   reads only the password, its counts and the effective classes, and its pick is uniform
-//   over a class. In a pattern, a uniform position of a fresh uniform shuffle of a class is a
-//   uniform symbol of the class, independent of the other positions.
-// Drawing each symbol straight from the unshuffled classes therefore keeps the law exactly.
+// shuffles of the pool, one draw per symbol, and the guarantee step, so a seed keeps its
+// password forever.
+//
+// The system's source (Random mode) makes a password uniform over every password of the length
+// that the options allow and that holds every chosen kind, wherever the length is at least the
+// number of chosen kinds:
+//   Each attempt draws every symbol independently and uniformly from the union of the chosen
+//   effective classes, so every password of the length over the union is equally likely. An
+//   attempt that misses a chosen kind is thrown away whole and the next one is independent of
+//   it. What comes out is therefore the law of one attempt conditioned on holding every kind:
+//   equal probabilities over the complete passwords, and nothing else. Below that length no
+//   password can be complete, and the single attempt is uniform over all of them.
+// The expected number of attempts is 1 / P(complete); the worst settings (classes of one
+// symbol at a length of just the number of kinds) need about 1,400 attempts of four symbols.
+// In a pattern, each position is a uniform symbol of its class, independent of the others: a
+// uniform position of a fresh uniform shuffle of a class is a uniform symbol of it, so the
+// shuffle is left out.
 #include "generator.h"
 
+#include "generator/generator_p.h"
 #include "generator/randomsource.h"
 #include "generator/shuffle.h"
 #include "generator/symbols.h"
@@ -88,11 +96,11 @@ std::array<bool, KindCount> chosenKinds(const Options &options)
     return {lower, upper, options.digits, options.special};
 }
 
-const QString &fullClass(int kind)
+const QString &classOf(const EffectiveClasses &classes, int kind)
 {
-    static const QString *const classes[]
-        = {&lowerCaseSymbols, &upperCaseSymbols, &numericSymbols, &specialSymbols};
-    return *classes[kind];
+    const QString *const members[]
+        = {&classes.lowerCase, &classes.upperCase, &classes.numeric, &classes.special};
+    return *members[kind];
 }
 
 void shuffleInto(QStringView symbols, char16_t *out, RandomSource &random)
@@ -118,16 +126,18 @@ qsizetype findFrom(QStringView password, qsizetype start, Passes passes)
     return -1;
 }
 
-bool keepsSymbol(QStringView symbols, QStringView exclusions)
-{
-    return std::any_of(symbols.begin(), symbols.end(),
-                       [exclusions](QChar c) { return !exclusions.contains(c); });
-}
-
 const Refusal noSymbolLeft[KindCount]
     = {Refusal::NoLowerCase, Refusal::NoUpperCase, Refusal::NoDigits, Refusal::NoSpecial};
 
 } // namespace
+
+EffectiveClasses effectiveClasses(const Options &options)
+{
+    const QString &exclusions = options.exclusions;
+    return {removeSymbols(lowerCaseSymbols, exclusions),
+            removeSymbols(upperCaseSymbols, exclusions), removeSymbols(numericSymbols, exclusions),
+            removeSymbols(specialSymbols, exclusions)};
+}
 
 Refusal checkOptions(const Options &options)
 {
@@ -141,8 +151,9 @@ Refusal checkOptions(const Options &options)
         for (const QChar c : options.pattern)
             needed[patternKind(c)] = true;
     }
+    const EffectiveClasses classes = effectiveClasses(options);
     for (int kind = 0; kind < KindCount; ++kind) {
-        if (needed[kind] && !keepsSymbol(fullClass(kind), options.exclusions))
+        if (needed[kind] && classOf(classes, kind).isEmpty())
             return noSymbolLeft[kind];
     }
     return Refusal::None;
@@ -244,12 +255,16 @@ PasswordGenerator::PasswordGenerator(const Options &options, RandomSource &rando
     : m_options(options)
     , m_random(random)
     , m_seeded(random.isSeeded())
+    , m_classes(effectiveClasses(options))
     , m_chosen(chosenKinds(options))
     , m_chosenCount(int(std::count(m_chosen.begin(), m_chosen.end(), true)))
 {
-    // The options stay fixed for the generator's life, so the effective classes made here
-    // serve every password.
-    applyExclusions();
+    // The options stay fixed for the generator's life, so the classes made here serve every
+    // password.
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (m_chosen[kind])
+            m_symbols += effectiveClass(kind);
+    }
 }
 
 QString PasswordGenerator::generate()
@@ -259,28 +274,15 @@ QString PasswordGenerator::generate()
 
 const QString &PasswordGenerator::effectiveClass(int kind) const
 {
-    const QString *const classes[] = {&strLowerCase, &strUpperCase, &strNumeric, &strSpecial};
-    return *classes[kind];
-}
-
-void PasswordGenerator::applyExclusions()
-{
-    const QString &exclusions = m_options.exclusions;
-    strLowerCase = removeSymbols(lowerCaseSymbols, exclusions);
-    strUpperCase = removeSymbols(upperCaseSymbols, exclusions);
-    strNumeric = removeSymbols(numericSymbols, exclusions);
-    strSpecial = removeSymbols(specialSymbols, exclusions);
-    m_symbols.clear();
-    for (int kind = 0; kind < KindCount; ++kind) {
-        if (m_chosen[kind])
-            m_symbols += effectiveClass(kind);
-    }
+    return classOf(m_classes, kind);
 }
 
 QString PasswordGenerator::buildSymbolPool()
 {
     // The classes in the pool's order; the upper-case letters draw first, although they come
     // after the lower-case ones.
+    const QString &strLowerCase = m_classes.lowerCase;
+    const QString &strUpperCase = m_classes.upperCase;
     const qsizetype lowerSize = m_chosen[LowerKind] ? strLowerCase.size() : 0;
     qsizetype size = 0;
     for (int kind = 0; kind < KindCount; ++kind)
@@ -306,45 +308,56 @@ QString PasswordGenerator::buildSymbolPool()
     return pool;
 }
 
-QString PasswordGenerator::genPassByOptions()
-{
-    // Unseeded, the pool's order decides nothing (see the top of this file).
-    QString shuffled;
-    if (m_seeded)
-        shuffled = buildSymbolPool();
-    const QString &pool = m_seeded ? shuffled : m_symbols;
-    const qsizetype poolSize = pool.size();
-    if (poolSize == 0)
-        return QString(); // refused beforehand: no symbol to draw
+namespace {
 
-    const qsizetype length = std::max(m_options.length, 0);
-    QString password(length, Qt::Uninitialized);
-    char16_t *const out = reinterpret_cast<char16_t *>(password.data());
-    const auto *const symbols = reinterpret_cast<const char16_t *>(pool.constData());
+// length symbols, each a uniform index into pool, in runs with one call to the source each.
+// Returns how many symbols of each kind were drawn.
+std::array<int, KindCount> drawSymbols(QStringView pool, char16_t *out, qsizetype length,
+                                       RandomSource &random)
+{
+    const auto *const symbols = reinterpret_cast<const char16_t *>(pool.data());
     std::array<int, KindCount> counts{};
-    // The draws in runs, with one call to the source for each.
     constexpr qsizetype run = 64;
     std::array<quint32, run> bounds;
-    std::fill_n(bounds.begin(), std::min(run, length), quint32(poolSize));
+    std::fill_n(bounds.begin(), std::min(run, length), quint32(pool.size()));
     std::array<quint32, run> draws;
     for (qsizetype done = 0; done < length; done += run) {
         const qsizetype count = std::min(run, length - done);
-        m_random.boundedMany(bounds.data(), draws.data(), count);
+        random.boundedMany(bounds.data(), draws.data(), count);
         for (qsizetype k = 0; k < count; ++k) {
             const char16_t c = symbols[draws[k]];
             ++counts[kindOf(c)];
             out[done + k] = c;
         }
     }
-    password = ensureSymbolKinds(std::move(password), counts[LowerKind], counts[UpperKind],
-                                 counts[DigitKind], counts[SpecialKind]);
-    if (m_seeded)
-        return password;
-    // A draw with every chosen kind in both-cases mode comes back unchanged.
-    bool complete = m_options.letterCase == LetterCase::Both;
-    for (int kind = 0; kind < KindCount; ++kind)
-        complete = complete && (!m_chosen[kind] || counts[kind] > 0);
-    return complete ? password : completeKinds(std::move(password));
+    return counts;
+}
+
+} // namespace
+
+QString PasswordGenerator::genPassByOptions()
+{
+    if (m_symbols.isEmpty())
+        return QString(); // refused beforehand: no symbol to draw
+    const qsizetype length = std::max(m_options.length, 0);
+    QString password(length, Qt::Uninitialized);
+    char16_t *const out = reinterpret_cast<char16_t *>(password.data());
+    if (!m_seeded) {
+        // Uniform over the complete passwords (see the top of this file).
+        const bool completable = length >= m_chosenCount;
+        for (;;) {
+            const auto counts = drawSymbols(m_symbols, out, length, m_random);
+            bool complete = true;
+            for (int kind = 0; kind < KindCount; ++kind)
+                complete = complete && (!m_chosen[kind] || counts[kind] > 0);
+            if (complete || !completable)
+                return password;
+        }
+    }
+    const QString pool = buildSymbolPool();
+    const auto counts = drawSymbols(pool, out, length, m_random);
+    return ensureSymbolKinds(std::move(password), counts[LowerKind], counts[UpperKind],
+                             counts[DigitKind], counts[SpecialKind]);
 }
 
 QString PasswordGenerator::ensureSymbolKinds(QString password, int lowerCount, int upperCount,
@@ -376,41 +389,12 @@ QString PasswordGenerator::strongestClass(int lowerCount, int upperCount, int di
 {
     const int most = std::max({lowerCount, upperCount, digitCount, specialCount});
     if (lowerCount == most)
-        return strLowerCase;
+        return m_classes.lowerCase;
     if (upperCount == most)
-        return strUpperCase;
+        return m_classes.upperCase;
     if (digitCount == most)
-        return strNumeric;
-    return strSpecial;
-}
-
-// The guarantee step replaces symbols of one class only, so when there are just as many
-// symbols as kinds it can wipe out that class or run out of it. Where the password is long
-// enough to hold every chosen kind, each kind still missing replaces a symbol of a kind that
-// occurs twice or more, which leaves that kind in. With at least as many symbols as kinds
-// such a symbol always exists, so this needs no second draw; wherever the guarantee step
-// already gave every kind, it draws nothing and the password is the procedure's.
-QString PasswordGenerator::completeKinds(QString password)
-{
-    if (password.size() < m_chosenCount)
-        return password;
-    std::array<int, KindCount> counts{};
-    for (const QChar c : std::as_const(password))
-        ++counts[kindOf(c.unicode())];
-    for (int kind = 0; kind < KindCount; ++kind) {
-        if (!m_chosen[kind] || counts[kind] > 0)
-            continue;
-        const QString symbol = pickSymbols(effectiveClass(kind), 1, m_random);
-        const qsizetype start = m_random.bounded(quint32(password.size()));
-        const qsizetype at
-            = findFrom(password, start, [&](QChar c) { return counts[kindOf(c.unicode())] > 1; });
-        if (at < 0 || symbol.isEmpty())
-            continue; // cannot happen: the length is at least the number of kinds
-        --counts[kindOf(password[at].unicode())];
-        ++counts[kind];
-        password.replace(at, symbol.size(), symbol);
-    }
-    return password;
+        return m_classes.numeric;
+    return m_classes.special;
 }
 
 QString PasswordGenerator::genPassByPattern()

@@ -1,6 +1,7 @@
 // Zimbrel Passwords: option-driven and pattern-driven password generation.
 // With a seeded source every random value is drawn in a fixed order, so a seed and the options
-// alone decide a password; with the system's source only the draws that decide it are made.
+// alone decide a password. With the system's source a password is uniform over the passwords
+// its options allow (see generator.cpp).
 #pragma once
 
 #include "generator/options.h"
@@ -15,6 +16,17 @@ class RandomSource;
 // Why a generation was refused before any draw.
 enum class Refusal : quint8 { None, NoKind, NoLowerCase, NoUpperCase, NoDigits, NoSpecial };
 
+// The classes a generation draws from: the full classes less every excluded symbol, in the
+// full classes' order. Any of them may be empty.
+struct EffectiveClasses
+{
+    QString lowerCase;
+    QString upperCase;
+    QString numeric;
+    QString special;
+};
+EffectiveClasses effectiveClasses(const Options &options);
+
 // Checks the options without drawing: a kind must be chosen, and every class the
 // generation would draw from must keep a symbol after the exclusions.
 Refusal checkOptions(const Options &options);
@@ -25,61 +37,46 @@ const char *refusalText(Refusal refusal);
 // The text to show: NoKind's as it stands, the others through the installed translators.
 QString refusalMessage(Refusal refusal);
 
-QString removeSymbols(QString symbols, const QString &exclusions);
-QString shuffleSymbols(QString symbols, RandomSource &random);
-QString pickSymbols(const QString &symbols, int count, RandomSource &random);
-QString placeSymbol(QString password, const QString &symbol, const QString &strongest,
-                    RandomSource &random);
-
-// Sum of the UTF-16 code units, zero-extended, in 32-bit arithmetic.
-quint32 keywordSum(const QString &text);
-// Repeat-mode seed: month + day + year + keywordSum(keyword).
+// Repeat-mode seed: month + day + year + the sum of the keyword's UTF-16 code units.
 quint32 repeatSeed(QDate date, const QString &keyword);
 
-class PasswordGenerator
-{
-public:
-    // The options are read once; the effective classes are computed here.
-    PasswordGenerator(const Options &options, RandomSource &random);
-
-    // One password; the options must have passed checkOptions(). By pattern when one is set,
-    // else by options.
-    QString generate();
-
-    // The effective classes: the full classes less the excluded symbols.
-    QString strLowerCase;
-    QString strUpperCase;
-    QString strNumeric;
-    QString strSpecial;
-
-private:
-    friend class GeneratorSteps; // the unit tests' view of the single steps
-
-    void applyExclusions();
-    QString buildSymbolPool();
-    QString genPassByOptions();
-    QString ensureSymbolKinds(QString password, int lowerCount, int upperCount, int digitCount,
-                              int specialCount);
-    QString strongestClass(int lowerCount, int upperCount, int digitCount, int specialCount) const;
-    QString genPassByPattern();
-    // In Random mode: every chosen kind, wherever the length allows it.
-    QString completeKinds(QString password);
-    const QString &effectiveClass(int kind) const;
-
-    Options m_options;
-    RandomSource &m_random;
-    const bool m_seeded;
-    // Every kind that is to be in an option-driven password, and how many there are.
-    std::array<bool, 4> m_chosen{};
-    int m_chosenCount = 0;
-    // The chosen effective classes one after the other, unshuffled.
-    QString m_symbols;
-};
-
-// The whole entry for one password: check, then generate. Empty password on refusal.
+// The entry for one password: check, then generate. Empty password on refusal.
 struct GenerationResult
 {
     QString password;
     Refusal refusal = Refusal::None;
 };
 GenerationResult generatePassword(const Options &options, RandomSource &random);
+
+// Many passwords with the same options: the check and the effective classes are done once.
+class PasswordGenerator
+{
+public:
+    // The options must have passed checkOptions().
+    PasswordGenerator(const Options &options, RandomSource &random);
+
+    // One password: by pattern when one is set, else by options.
+    QString generate();
+    const EffectiveClasses &classes() const { return m_classes; }
+
+private:
+    friend class GeneratorSteps; // the unit tests' view of the single steps
+
+    QString buildSymbolPool();
+    QString genPassByOptions();
+    QString ensureSymbolKinds(QString password, int lowerCount, int upperCount, int digitCount,
+                              int specialCount);
+    QString strongestClass(int lowerCount, int upperCount, int digitCount, int specialCount) const;
+    QString genPassByPattern();
+    const QString &effectiveClass(int kind) const;
+
+    Options m_options;
+    RandomSource &m_random;
+    const bool m_seeded;
+    EffectiveClasses m_classes;
+    // Every kind that is to be in an option-driven password, and how many there are.
+    std::array<bool, 4> m_chosen{};
+    int m_chosenCount = 0;
+    // The chosen effective classes one after the other, unshuffled.
+    QString m_symbols;
+};

@@ -134,11 +134,13 @@ void TestGenerator::effectiveClasses()
     CrtRandom random;
     Options options;
     options.exclusions = exclusions;
-    PasswordGenerator generator(options, random);
-    QCOMPARE(generator.strLowerCase, lower);
-    QCOMPARE(generator.strUpperCase, upper);
-    QCOMPARE(generator.strNumeric, digits);
-    QCOMPARE(generator.strSpecial, special);
+    const EffectiveClasses classes = ::effectiveClasses(options);
+    QCOMPARE(classes.lowerCase, lower);
+    QCOMPARE(classes.upperCase, upper);
+    QCOMPARE(classes.numeric, digits);
+    QCOMPARE(classes.special, special);
+    const PasswordGenerator generator(options, random);
+    QCOMPARE(generator.classes().lowerCase, lower);
     QCOMPARE(removeSymbols(specialSymbols, exclusions), special);
 }
 
@@ -251,8 +253,8 @@ void TestGenerator::strongestClassTiesGoToTheEarlierKind()
     QFETCH(int, kind);
     CrtRandom random;
     const PasswordGenerator generator(Options(), random);
-    const QString classes[] = {generator.strLowerCase, generator.strUpperCase, generator.strNumeric,
-                               generator.strSpecial};
+    const EffectiveClasses &c = generator.classes();
+    const QString classes[] = {c.lowerCase, c.upperCase, c.numeric, c.special};
     QCOMPARE(GeneratorSteps::strongestClass(generator, counts[0], counts[1], counts[2], counts[3]),
              classes[kind]);
 }

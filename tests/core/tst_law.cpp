@@ -1,7 +1,6 @@
-// Zimbrel Passwords tests: Random mode's passwords follow the law of the full procedure.
-// Random mode draws each symbol straight from the classes, while a seeded source gets every
-// draw of the procedure. Both are checked exactly, by walking every sequence of draws for tiny
-// classes, and by samples; every source here is seeded, so nothing can flake.
+// Zimbrel Passwords tests: Random mode's passwords are uniform over the complete passwords.
+// Checked exactly, by walking every sequence of draws for tiny classes, and by samples against
+// the exact law of the kind counts; every source here is seeded, so nothing can flake.
 #include "countingrandom.h"
 #include "generator/generator.h"
 #include "generator/randomsource.h"
@@ -11,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -22,12 +22,21 @@ namespace {
 class EveryDraw final : public RandomSource
 {
 public:
-    explicit EveryDraw(bool seeded)
+    // Thrown at the draw after the last one a run may make.
+    struct TooDeep
+    {
+    };
+
+    // maxDraws bounds every run, so that redrawing generators can be walked too.
+    explicit EveryDraw(bool seeded, std::size_t maxDraws = std::size_t(-1))
         : m_seeded(seeded)
+        , m_maxDraws(maxDraws)
     {}
     bool isSeeded() const override { return m_seeded; }
     quint32 bounded(quint32 n) override
     {
+        if (m_next == m_maxDraws)
+            throw TooDeep();
         if (m_next == m_path.size())
             m_path.push_back({0, n});
         Q_ASSERT(m_path[m_next].bound == n);
@@ -61,6 +70,7 @@ private:
         quint32 bound;
     };
     const bool m_seeded;
+    const std::size_t m_maxDraws;
     std::vector<Step> m_path;
     std::size_t m_next = 0;
 };
@@ -85,9 +95,6 @@ public:
         return quint32(value % n);
     }
 
-    // Also a hash of 32-bit numbers, for seeds spread over the whole range.
-    static quint32 mix(quint64 value) { return quint32(SplitMix(value).next() >> 32); }
-
 private:
     quint64 next()
     {
@@ -101,13 +108,20 @@ private:
 
 using Law = QHash<QString, double>;
 
-Law exactLaw(const Options &options, bool seeded)
+// The law of every run that ends within maxDraws; unfinished gets the weight of the others.
+Law exactLaw(const Options &options, bool seeded, std::size_t maxDraws = std::size_t(-1),
+             double *unfinished = nullptr)
 {
     Law law;
-    EveryDraw random(seeded);
+    EveryDraw random(seeded, maxDraws);
     do {
-        const QString password = generatePassword(options, random).password;
-        law[password] += random.weight();
+        try {
+            const QString password = generatePassword(options, random).password;
+            law[password] += random.weight();
+        } catch (const EveryDraw::TooDeep &) {
+            Q_ASSERT(unfinished);
+            *unfinished += random.weight();
+        }
     } while (random.advance());
     return law;
 }
@@ -172,25 +186,6 @@ Fit fit(const QHash<QString, int> &counts, const Law &law, int samples)
     return result;
 }
 
-// Two samples of equal size from one law: the statistic over the cells either one filled.
-Fit compareSamples(const QHash<QString, int> &a, const QHash<QString, int> &b)
-{
-    Fit result;
-    QSet<QString> cells;
-    for (auto it = a.begin(); it != a.end(); ++it)
-        cells.insert(it.key());
-    for (auto it = b.begin(); it != b.end(); ++it)
-        cells.insert(it.key());
-    for (const QString &cell : cells) {
-        const double x = a.value(cell);
-        const double y = b.value(cell);
-        result.chiSquare += (x - y) * (x - y) / (x + y);
-        ++result.freedom;
-    }
-    --result.freedom;
-    return result;
-}
-
 // A bound the statistic stays below by a wide margin: its mean plus six standard deviations.
 bool fits(const Fit &f)
 {
@@ -211,8 +206,8 @@ class TestLaw final : public QObject
 private slots:
     void tinyClasses_data();
     void tinyClasses();
-    void sameSeedsBothPaths_data();
-    void sameSeedsBothPaths();
+    void kindCountsOfUniformPasswords_data();
+    void kindCountsOfUniformPasswords();
 };
 
 void TestLaw::tinyClasses_data()
@@ -251,86 +246,166 @@ void TestLaw::tinyClasses_data()
     }
 }
 
+// Every password of the length over the chosen effective classes, and those with every kind.
+struct Passwords
+{
+    QStringList all;
+    QStringList complete;
+};
+
+Passwords everyPassword(const Options &options)
+{
+    QString symbols;
+    for (const QString *full : chosenClasses(options)) {
+        for (const QChar c : *full) {
+            if (!options.exclusions.contains(c))
+                symbols += c;
+        }
+    }
+    Passwords passwords;
+    passwords.all = {QString()};
+    for (int k = 0; k < options.length; ++k) {
+        QStringList longer;
+        for (const QString &start : std::as_const(passwords.all)) {
+            for (const QChar c : symbols)
+                longer += start + c;
+        }
+        passwords.all = longer;
+    }
+    for (const QString &password : std::as_const(passwords.all)) {
+        if (hasEveryKind(options, password))
+            passwords.complete += password;
+    }
+    return passwords;
+}
+
 void TestLaw::tinyClasses()
 {
     QFETCH(Options, options);
     QFETCH(bool, procedureKeepsEveryKind);
 
+    // Seeded sources get the procedure, guarantee step and all.
     const Law procedure = exactLaw(options, true);
-    const Law random = exactLaw(options, false);
-    const bool longEnough = options.length >= chosenClasses(options).size();
-
     bool keeps = true;
     for (auto it = procedure.begin(); it != procedure.end(); ++it)
         keeps = keeps && hasEveryKind(options, it.key());
     QCOMPARE(keeps, procedureKeepsEveryKind);
 
-    if (keeps || !longEnough) {
-        // The same passwords with the same probabilities.
-        QCOMPARE(random.size(), procedure.size());
-        for (auto it = procedure.begin(); it != procedure.end(); ++it)
-            QVERIFY2(std::abs(random.value(it.key()) - it.value()) < 1e-12, qPrintable(it.key()));
-    } else {
-        // Every password has every kind; those the procedure made complete are no rarer.
-        for (auto it = random.begin(); it != random.end(); ++it)
-            QVERIFY2(hasEveryKind(options, it.key()), qPrintable(it.key()));
-        for (auto it = procedure.begin(); it != procedure.end(); ++it) {
-            if (hasEveryKind(options, it.key()))
-                QVERIFY2(random.value(it.key()) >= it.value() - 1e-12, qPrintable(it.key()));
-        }
-    }
+    // Random mode, walked exactly over its first two attempts.
+    const Passwords passwords = everyPassword(options);
+    const bool longEnough = options.length >= chosenClasses(options).size();
+    const QStringList &support = longEnough ? passwords.complete : passwords.all;
+    double unfinished = 0;
+    const Law random = exactLaw(options, false, 2 * std::size_t(options.length), &unfinished);
+    QCOMPARE(random.size(), support.size());
+    // An attempt is thrown away with probability q; every password of the support then has
+    // (1 + q) / |all| from the two attempts, and q^2 is left to the later ones.
+    const double all = double(passwords.all.size());
+    const double q = longEnough ? 1 - support.size() / all : 0;
+    for (const QString &password : support)
+        QVERIFY2(std::abs(random.value(password, -1) - (1 + q) / all) < 1e-12,
+                 qPrintable(password));
+    QVERIFY(std::abs(unfinished - q * q) < 1e-12);
 
-    // A large sample of Random mode from one fixed sequence fits the exact law.
+    // A large sample of Random mode from one fixed sequence fits the uniform law.
+    Law uniform;
+    for (const QString &password : support)
+        uniform[password] = 1.0 / support.size();
     constexpr int samples = 60000;
     SplitMix source(20261218);
     PasswordGenerator generator(options, source);
     QHash<QString, int> counts;
     for (int k = 0; k < samples; ++k)
         ++counts[generator.generate()];
-    const Fit f = fit(counts, (keeps || !longEnough) ? procedure : random, samples);
+    const Fit f = fit(counts, uniform, samples);
     QVERIFY2(fits(f), qPrintable(describe(f)));
 }
 
-void TestLaw::sameSeedsBothPaths_data()
+void TestLaw::kindCountsOfUniformPasswords_data()
 {
     QTest::addColumn<Options>("options");
     QTest::newRow("defaults") << Options{};
     QTest::newRow("16 symbols of every kind")
         << Options{.special = true, .length = 16, .exclusions = QString()};
-    QTest::newRow("pattern") << Options{.pattern = u"aa11AA@1a"_s};
+    // The slowest settings there are: three one-symbol classes, as short as they allow.
+    const QString oneSymbolLeft = QString(lowerCaseSymbols).remove(u'a')
+                                  + QString(upperCaseSymbols).remove(u'B')
+                                  + QString(numericSymbols).remove(u'2');
+    for (const int length : {4, 9})
+        QTest::addRow("three one-symbol classes, length %d", length)
+            << Options{.special = true, .length = length, .exclusions = oneSymbolLeft};
+    QTest::newRow("lower case and digits, length 3")
+        << Options{.letterCase = LetterCase::Lower, .length = 3};
 }
 
-void TestLaw::sameSeedsBothPaths()
+void TestLaw::kindCountsOfUniformPasswords()
 {
+    // Over the complete passwords, the kind counts c come with probability proportional to
+    // length! / (c1! c2! ...) * n1^c1 * n2^c2 * ... for class sizes n, every chosen c at least 1.
     QFETCH(Options, options);
-    // The procedure and Random mode, each driven by CrtRandom from the same seeds.
-    constexpr int seeds = 20000;
-    const int length = options.pattern.isEmpty() ? options.length : int(options.pattern.size());
-    std::vector<QHash<QString, int>> symbols[2];
-    QHash<QString, int> kindCounts[2];
-    for (int path = 0; path < 2; ++path) {
-        symbols[path].resize(std::size_t(length));
-        for (int k = 0; k < seeds; ++k) {
-            CrtRandom crt(SplitMix::mix(quint64(k)));
-            CountingRandom random(crt, path == 0);
-            const QString password = generatePassword(options, random).password;
-            QCOMPARE(password.size(), length);
-            int kinds[4] = {};
-            for (int p = 0; p < length; ++p) {
-                ++symbols[path][std::size_t(p)][QString(password[p])];
-                const QChar c = password[p];
-                ++kinds[c.isLower() ? 0 : c.isUpper() ? 1 : c.isDigit() ? 2 : 3];
-            }
-            for (int kind = 0; kind < 4; ++kind)
-                ++kindCounts[path][u"%1:%2"_s.arg(kind).arg(kinds[kind])];
+    QList<double> sizes;
+    for (const QString *full : chosenClasses(options))
+        sizes += double(std::count_if(full->begin(), full->end(),
+                                      [&](QChar c) { return !options.exclusions.contains(c); }));
+    const int kinds = int(sizes.size());
+    const int length = options.length;
+    QHash<QString, double> law;
+    double total = 0;
+    std::vector<int> c(std::size_t(kinds), 1);
+    const auto key = [](const std::vector<int> &counts) {
+        QString text;
+        for (const int n : counts)
+            text += u"%1 "_s.arg(n);
+        return text;
+    };
+    // Every composition of length into kinds parts of at least 1.
+    std::function<void(int, int)> walk = [&](int kind, int left) {
+        if (kind == kinds - 1) {
+            c[std::size_t(kind)] = left;
+            double logWeight = std::lgamma(length + 1.0);
+            for (int k = 0; k < kinds; ++k)
+                logWeight += c[std::size_t(k)] * std::log(sizes[k])
+                             - std::lgamma(c[std::size_t(k)] + 1.0);
+            const double w = std::exp(logWeight);
+            law[key(c)] = w;
+            total += w;
+            return;
         }
+        for (int n = 1; n <= left - (kinds - 1 - kind); ++n) {
+            c[std::size_t(kind)] = n;
+            walk(kind + 1, left - n);
+        }
+    };
+    walk(0, length);
+
+    constexpr int samples = 40000;
+    SplitMix source(7);
+    PasswordGenerator generator(options, source);
+    QHash<QString, int> counts;
+    for (int k = 0; k < samples; ++k) {
+        const QString password = generator.generate();
+        QVERIFY2(hasEveryKind(options, password), qPrintable(password));
+        std::vector<int> seen(std::size_t(kinds), 0);
+        const QList<const QString *> classes = chosenClasses(options);
+        for (const QChar ch : password) {
+            for (int kind = 0; kind < kinds; ++kind)
+                seen[std::size_t(kind)] += classes[kind]->contains(ch) ? 1 : 0;
+        }
+        ++counts[key(seen)];
     }
-    for (int p = 0; p < length; ++p) {
-        const Fit f = compareSamples(symbols[0][std::size_t(p)], symbols[1][std::size_t(p)]);
-        QVERIFY2(fits(f), qPrintable(u"position %1: "_s.arg(p) + describe(f)));
+    // Cells too rare for the statistic go together into one.
+    Law pooled;
+    QHash<QString, int> pooledCounts;
+    for (auto it = law.begin(); it != law.end(); ++it) {
+        const double p = it.value() / total;
+        const QString cell = p * samples < 5 ? u"rare"_s : it.key();
+        pooled[cell] += p;
+        pooledCounts[cell] += counts.value(it.key());
     }
-    const Fit f = compareSamples(kindCounts[0], kindCounts[1]);
-    QVERIFY2(fits(f), qPrintable(u"kind counts: "_s + describe(f)));
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        QVERIFY2(law.contains(it.key()), qPrintable(it.key()));
+    const Fit f = fit(pooledCounts, pooled, samples);
+    QVERIFY2(fits(f), qPrintable(describe(f)));
 }
 
 QTEST_GUILESS_MAIN(TestLaw)

@@ -393,10 +393,8 @@ void TestProperties::handFilledClassesMatchTheModel()
         model.classes = classes;
         CrtRandom crt(seed);
         PasswordGenerator generator(options, crt);
-        generator.strLowerCase = classes[Lower];
-        generator.strUpperCase = classes[Upper];
-        generator.strNumeric = classes[Digit];
-        generator.strSpecial = classes[Special];
+        GeneratorSteps::setClasses(
+            generator, {classes[Lower], classes[Upper], classes[Digit], classes[Special]});
         if (options.pattern.isEmpty())
             QCOMPARE(GeneratorSteps::genPassByOptions(generator), model.byOptions());
         else

@@ -3,6 +3,7 @@
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/zimbrelpass.h"
 #include "generator/generator.h"
+#include "generator/generator_p.h"
 #include "generator/symbols.h"
 #include "generator/version.h"
 #include "guitesthelpers.h"
@@ -63,10 +64,14 @@ private slots:
     void classShape()
     {
         const QMetaObject *meta = dialog->metaObject();
-        const char *slotNames[]
-            = {"slotGeneratePass()",    "slotGenerateKey()",        "slotGenRandomPassRoutine()",
-               "slotShowAbout()",       "slotControlCopy(QString)", "slotChangeQuality(int)",
-               "slotGenMultiPass(int)", "slotCopyToClipboard()"};
+        const char *slotNames[] = {"slotGeneratePass()",
+                                   "slotGenerateKey()",
+                                   "slotGenRandomPassRoutine(RandomSource&)",
+                                   "slotShowAbout()",
+                                   "slotControlCopy(QString)",
+                                   "slotChangeQuality(int)",
+                                   "slotGenMultiPass(int)",
+                                   "slotCopyToClipboard()"};
         QCOMPARE(meta->methodCount() - meta->methodOffset(), int(std::size(slotNames)));
         for (int i = 0; i < int(std::size(slotNames)); ++i) {
             const QMetaMethod m = meta->method(meta->methodOffset() + i);
