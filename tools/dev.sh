@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: one-command set-up for a fresh Debian 12 or Ubuntu machine.
 #   tools/dev.sh run    install what is missing, build, start the program
-#   tools/dev.sh test   install what is missing, build, run every test (also under ASan/UBSan)
+#   tools/dev.sh test   install what is missing, build, run every test (also under ASan/UBSan),
+#                       stress the batch and dialog tests, run the threaded code under TSan and
+#                       compile the benchmarks
 #   tools/dev.sh windows  install what is missing, cross-build the Windows programs, pack the zip
 #                         and the installer, run the Windows tests under Wine
 set -euo pipefail
@@ -18,7 +20,30 @@ run_packages=(fonts-dejavu-core fonts-liberation fonts-wine)
 test_packages=(xvfb xauth xdotool xclip x11-utils openbox imagemagick python3
                binutils-mingw-w64-x86-64 desktop-file-utils appstream man-db dpkg-dev file
                clang-format copyq at-spi2-core python3-pyatspi dbus-x11 qt6ct clang
-               libclang-rt-14-dev)
+               libclang-rt-14-dev libtsan2 libbenchmark-dev)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# apt-get that waits while another apt-get or dpkg holds the package locks, as on a fresh machine
+# that updates itself. apt-get install waits by itself (DPkg::Lock::Timeout, with a message);
+# apt-get update fails at once, so it is tried again.
+apt_get() {
+    local log tries=0
+    log=$(mktemp)
+    until as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1800 "$@" \
+        2>&1 | tee "$log"; do
+        if ! grep -q 'Could not get lock' "$log" || [ "$tries" -ge 360 ]; then
+            rm -f "$log"
+            return 1
+        fi
+        [ "$tries" -gt 0 ] || echo "Waiting for another apt-get or dpkg to finish…"
+        tries=$((tries + 1))
+        sleep 5
+    done
+    rm -f "$log"
+}
 
 install_missing() {
     local missing=() pkg
@@ -27,12 +52,9 @@ install_missing() {
             || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-        "${missing[@]}"
+    apt_get update -q
+    apt_get install -y -q --no-install-recommends "${missing[@]}"
 }
 
 configure_and_build() { # dir [cmake args...]
@@ -40,6 +62,39 @@ configure_and_build() { # dir [cmake args...]
     shift
     cmake -S "$here" -B "$dir" -G Ninja "$@"
     cmake --build "$dir" -j "$jobs"
+}
+
+# The batch tests and the offscreen dialog tests must hold whatever the machine's speed, core
+# count and load: again and again on every core, pinned to one core, and beside a busy loop on
+# every core.
+stress() { # build-dir
+    local dir=$1 loops=() i rc=0
+    local repeat=(ctest --test-dir "$dir" --output-on-failure -L 'batch|offscreen')
+    echo "Stress: the batch and dialog tests 20 times on every core"
+    "${repeat[@]}" --repeat until-fail:20 -j "$jobs"
+    echo "Stress: the same 20 times on one core"
+    taskset -c 0 "${repeat[@]}" --repeat until-fail:20
+    echo "Stress: the dialog tests 3 times with every core kept busy"
+    for ((i = 0; i < jobs; ++i)); do
+        (while :; do :; done) &
+        loops+=($!)
+    done
+    ctest --test-dir "$dir" --output-on-failure -L offscreen --repeat until-fail:3 -j "$jobs" \
+        || rc=$?
+    kill "${loops[@]}"
+    wait "${loops[@]}" 2>/dev/null || true
+    return "$rc"
+}
+
+# The threaded code, the core's batch and the dialog's batch path, under ThreadSanitizer. Qt
+# itself is not built with it, so what happens inside Qt's own libraries is left out.
+thread_sanitizer() {
+    local dir=$build-tsan
+    cmake -S "$here" -B "$dir" -G Ninja -DZIMBREL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug \
+        -DZIMBREL_BUILD_BENCH=OFF
+    cmake --build "$dir" -j "$jobs" --target tst_batch tst_batchpath
+    TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1" \
+        ctest --test-dir "$dir" --output-on-failure -L batch -j "$jobs"
 }
 
 # Windows ----------------------------------------------------------------------------------
@@ -52,10 +107,6 @@ windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine
 # Only for building Qt from Debian's source, once, when the cache has none.
 qt_source_packages=(dpkg-dev xz-utils perl)
 windows_build=${ZIMBREL_WINDOWS_BUILD_DIR:-$here/build-windows}
-
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
 
 # wine32 is an i386 package; the installer's stub is a 32-bit program.
 add_i386_architecture() {
@@ -80,7 +131,7 @@ add_source_entries() {
         sed -n 's/^deb \(.*\(debian\.org\|ubuntu\.com\).*\)/deb-src \1/p' /etc/apt/sources.list \
             | as_root tee /etc/apt/sources.list.d/zimbrelpass-src.list >/dev/null
     fi
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    apt_get update -q
 }
 
 windows() {
@@ -115,10 +166,14 @@ test)
     install_missing "${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}"
     configure_and_build "$build"
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    stress "$build"
+    # Compiled so that they cannot rot; they run only on demand (bench/run.sh).
+    cmake --build "$build" -j "$jobs" --target benchmarks
     configure_and_build "$build-sanitize" -DZIMBREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         LSAN_OPTIONS=suppressions=$here/tools/lsan.supp \
         ctest --test-dir "$build-sanitize" --output-on-failure -j "$jobs"
+    thread_sanitizer
     ;;
 windows)
     windows

@@ -618,15 +618,28 @@ void TestCli::helpAndVersion()
 
 namespace {
 
-// Reads from a pty master until needle shows up or time runs out.
-QByteArray readPty(int fd, const QByteArray &needle, int timeoutMs = 10000)
+QByteArray procFile(pid_t pid, const char *name);
+
+// Whether the child has ended (a zombie not yet waited for) or is gone.
+bool ended(pid_t pid)
+{
+    const QByteArray stat = procFile(pid, "stat");
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 || stat.mid(close + 2, 1) == "Z";
+}
+
+// Reads from a pty master until needle shows up or the child ends. Our own handle on the slave
+// keeps the master from seeing an end, so the child is looked at between reads.
+QByteArray readPty(int fd, const QByteArray &needle, pid_t child)
 {
     QByteArray seen;
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired() && !seen.contains(needle)) {
+    while (!seen.contains(needle)) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, int(qMax<qint64>(1, deadline.remainingTime()))) <= 0)
+        if (::poll(&p, 1, 50) <= 0) {
+            if (ended(child))
+                break;
             continue;
+        }
         char chunk[512];
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n <= 0)
@@ -682,18 +695,11 @@ bool echoOn(int fd)
     return ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ECHO) != 0;
 }
 
+// However long it takes: a child that hangs is the test's fault, and ctest ends it.
 int waitStatus(pid_t pid)
 {
     int status = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return status;
-        QTest::qWait(10);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return -1;
+    return ::waitpid(pid, &status, 0) == pid ? status : -1;
 }
 
 QByteArray procFile(pid_t pid, const char *name)
@@ -702,16 +708,17 @@ QByteArray procFile(pid_t pid, const char *name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Polls the child's /proc/<pid>/stat and wchan until ready() says so or time runs out.
+// Polls the child's /proc/<pid>/stat and wchan until ready() says so or the child ends.
 template<typename Ready>
 bool waitForState(pid_t pid, Ready ready)
 {
-    for (int i = 0; i < 1000; ++i) {
+    for (;;) {
         if (ready(procFile(pid, "stat"), procFile(pid, "wchan")))
             return true;
+        if (ended(pid))
+            return false;
         QTest::qWait(10);
     }
-    return false;
 }
 
 // The program with the given descriptors as stdin and stdout (-1: /dev/null).
@@ -816,12 +823,12 @@ void TestCli::terminalPromptHidesKeyword()
     PtyChild child = startOnPty(common);
     QVERIFY(child.pid > 0);
     QVERIFY(child.slave >= 0);
-    QVERIFY(readPty(child.master, "Keyword: ").endsWith("Keyword: "));
+    QVERIFY(readPty(child.master, "Keyword: ", child.pid).endsWith("Keyword: "));
     QVERIFY(!echoOn(child.slave));
     QCOMPARE(::write(child.master, keyword.constData(), size_t(keyword.size())),
              ssize_t(keyword.size()));
     QCOMPARE(::write(child.master, "\r", 1), ssize_t(1)); // the Return key
-    const QByteArray shown = readPty(child.master, expected);
+    const QByteArray shown = readPty(child.master, expected, child.pid);
     const int status = waitStatus(child.pid);
     const bool restored = echoOn(child.slave);
     ::close(child.slave);
@@ -840,7 +847,7 @@ void TestCli::terminalRestoredOnSignal()
     QVERIFY(child.pid > 0);
     QVERIFY(child.slave >= 0);
 
-    QVERIFY(readPty(child.master, "Keyword: ").endsWith("Keyword: "));
+    QVERIFY(readPty(child.master, "Keyword: ", child.pid).endsWith("Keyword: "));
     QVERIFY(!echoOn(child.slave));
     QCOMPARE(::write(child.master, "half", 4), ssize_t(4));
     QCOMPARE(::write(child.master, "\x03", 1), ssize_t(1)); // Ctrl+C

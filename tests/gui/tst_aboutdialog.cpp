@@ -450,7 +450,8 @@ void TestAboutDialog::secondAbout()
     QCOMPARE(secondTexts, texts);
     second->close();
     // closed About dialogs are deleted once control returns to the event loop
-    QTRY_VERIFY(!second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!second);
 }
 
 void TestAboutDialog::german()

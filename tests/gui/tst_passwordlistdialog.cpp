@@ -294,9 +294,13 @@ void TestPasswordListDialog::wideRowIsNotCutShort()
     plain.setGeometry(dialog.lstPasswords->geometry());
     plain.addItems(batch);
     plain.show();
-    QVERIFY(QTest::qWaitFor([&plain] { return plain.horizontalScrollBar()->maximum() > 0; }));
-    QTRY_VERIFY(dialog.lstPasswords->horizontalScrollBar()->maximum()
-                >= plain.horizontalScrollBar()->maximum());
+    // Both lists laid out now, as their delayed layouts would do, rather than waited for.
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(dialog.lstPasswords),
+                                    static_cast<QAbstractItemView *>(&plain)})
+        view->doItemsLayout();
+    QVERIFY(plain.horizontalScrollBar()->maximum() > 0);
+    QVERIFY(dialog.lstPasswords->horizontalScrollBar()->maximum()
+            >= plain.horizontalScrollBar()->maximum());
     for (int row = 0; row < batch.size(); ++row)
         QVERIFY(dialog.lstPasswords->visualItemRect(dialog.lstPasswords->item(row)).width()
                 >= plain.visualItemRect(plain.item(row)).width());

@@ -477,7 +477,8 @@ private slots:
             QVERIFY(!about->parentWidget());
             QPointer<QWidget> guard(about);
             about->close();
-            QTRY_VERIFY(guard.isNull());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(guard.isNull());
         }
     }
 };

@@ -41,7 +41,10 @@ fi
 mkdir -p "$cache_root"
 # One build at a time: a second caller waits for the first and then reuses its result.
 exec 9>"$cache_root/.lock-$key"
-flock 9
+if ! flock -n 9; then
+    echo "Waiting for another build of Qt for Windows into $prefix to finish…" >&2
+    flock 9
+fi
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
