@@ -11,13 +11,13 @@
 #include "cataloguewriter.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/zimbrelpass.h"
+#include "sourcetexts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
-#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -29,23 +29,12 @@ using CatalogueWriter::Message;
 
 namespace {
 
-// Every text of the program, from the German catalogue's source.
+// Every text of the program, not yet translated.
 QList<Message> programTexts()
 {
     QList<Message> messages;
-    QFile file(QStringLiteral(SOURCE_TS));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", SOURCE_TS);
-    QXmlStreamReader xml(&file);
-    QByteArray context;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"name")
-            context = xml.readElementText().toUtf8();
-        else if (xml.name() == u"source")
-            messages.append({context, xml.readElementText().toUtf8(), {}, {}});
-    }
+    for (const SourceText &t : readSourceTexts(SOURCE_TS))
+        messages.append({t.context, t.source, t.comment, {}});
     return messages;
 }
 

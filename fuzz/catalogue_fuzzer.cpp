@@ -8,12 +8,11 @@
 #include "dialogs/aboutdialog.h"
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/zimbrelpass.h"
+#include "sourcetexts.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QList>
 #include <QTextDocument>
-#include <QXmlStreamReader>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,33 +20,12 @@
 
 namespace {
 
-struct Message
-{
-    QByteArray context, source, comment;
-};
+using Message = SourceText;
 
-// The source texts of the German catalogue, which holds every text the program translates.
+// Every text the program translates, and some no catalogue holds.
 QList<Message> readMessages()
 {
-    QList<Message> messages;
-    QFile file(QStringLiteral(SOURCE_TS));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", SOURCE_TS);
-    QXmlStreamReader xml(&file);
-    QByteArray context;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = xml.name();
-        if (name == u"name")
-            context = xml.readElementText().toUtf8();
-        else if (name == u"source")
-            messages.append(Message{context, xml.readElementText().toUtf8(), {}});
-        else if (name == u"comment" && !messages.isEmpty())
-            messages.last().comment = xml.readElementText().toUtf8();
-    }
-    if (messages.isEmpty())
-        qFatal("no messages in %s", SOURCE_TS);
+    QList<Message> messages = readSourceTexts(SOURCE_TS);
     // Texts no catalogue holds walk the tables to their ends.
     messages.append(Message{"ZimbrelPassDialog", "no such text", "a comment"});
     messages.append(Message{"QDialogButtonBox", "OK", {}});
