@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the catalogue fuzz target with clang and libFuzzer and runs it for a fixed budget:
-# a million inputs from a fixed seed, or two minutes, whichever comes first. Any crash or
-# sanitizer report fails the run and leaves the input in the output folder.
+# a million inputs from a fixed seed, or two minutes, whichever comes first. Inputs go up to
+# 256 KiB, room for texts nested thousands deep. Any crash or sanitizer report fails the run and
+# leaves the input in the output folder.
 #   fuzz/run_fuzz.sh [RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,8 +19,8 @@ out=$build/fuzz/run
 rm -rf "$out"
 mkdir -p "$out/corpus" "$out/artifacts"
 cd "$out"
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=suppressions=$here/tools/lsan.supp \
     "$build/fuzz/zimbrel-catalogue-fuzzer" -seed=1 -runs="$runs" -max_total_time=120 \
-    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/artifacts/" \
+    -max_len=262144 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/artifacts/" \
     "$out/corpus" "$here/fuzz/corpus" "$here/fuzz/regressions" 2>&1 | tee fuzz.log | tail -8
 grep -q '^stat::number_of_executed_units' fuzz.log

@@ -35,17 +35,21 @@ QString repeated(const QString &piece, int times)
     return piece.repeated(times);
 }
 
+const QByteArray emailLink = "<a href=\"mailto:info@quorvan.example\">info@quorvan.example</a>";
+
 struct Target
 {
     QByteArray context, source;
-    const char *widget; // object name in the main dialog, or "AboutDialog" for its title
+    bool about;         // in the About dialog, else in the main one
+    const char *widget; // the object name, or empty for the dialog itself
     const char *property;
 };
 
-const Target label{"ZimbrelPassDialog", newPassword, "labNewPass", "text"};
-const Target patternWhatsThis{"ZimbrelPass", patternHelp, "txtPassPattern", "whatsThis"};
-const Target excludeWhatsThis{"ZimbrelPass", excludeHelp, "txtExcludeSymbols", "whatsThis"};
-const Target aboutTitle{"AboutDialog", "About...", "AboutDialog", "windowTitle"};
+const Target label{"ZimbrelPassDialog", newPassword, false, "labNewPass", "text"};
+const Target patternWhatsThis{"ZimbrelPass", patternHelp, false, "txtPassPattern", "whatsThis"};
+const Target excludeWhatsThis{"ZimbrelPass", excludeHelp, false, "txtExcludeSymbols", "whatsThis"};
+const Target aboutTitle{"AboutDialog", "About...", true, "", "windowTitle"};
+const Target aboutEmail{"AboutDialog", emailLink, true, "labCoderContent", "text"};
 
 } // namespace
 
@@ -79,6 +83,8 @@ private slots:
         row("style sheet naming a file", patternWhatsThis,
             u"<b style=\"background-image: url(/dev/zero)\">a</b>"_s);
         row("link to a file", excludeWhatsThis, u"<a href=\"file:///etc/passwd\">hier</a>"_s);
+        row("About's email link to a file", aboutEmail,
+            u"<a href=\"file:///etc/passwd\">info@quorvan.example</a>"_s);
         row("source's tags nested deeper than in the source", excludeWhatsThis,
             u"Zeichen, die <b><b>nicht</b></b> vorkommen"_s);
         row("rich text in the About title", aboutTitle, u"<b>Über</b>"_s);
@@ -113,18 +119,17 @@ private slots:
         QVERIFY(QCoreApplication::installTranslator(&translator));
         const auto removeTranslator
             = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
-        ZimbrelPass dialog;
-        std::unique_ptr<QWidget> about;
-        QWidget *widget = nullptr;
-        if (qstrcmp(target.widget, "AboutDialog") == 0) {
-            about = std::make_unique<AboutDialog>();
-            widget = about.get();
-        } else {
-            widget = dialog.findChild<QWidget *>(QLatin1StringView(target.widget));
-        }
+        std::unique_ptr<QDialog> dialog;
+        if (target.about)
+            dialog = std::make_unique<AboutDialog>();
+        else
+            dialog = std::make_unique<ZimbrelPass>();
+        QWidget *widget = dialog.get();
+        if (*target.widget)
+            widget = dialog->findChild<QWidget *>(QLatin1StringView(target.widget));
         QVERIFY(widget);
         QCOMPARE(widget->property(target.property).toString(), QString::fromUtf8(target.source));
-        (void)(about ? about->grab() : dialog.grab());
+        (void)dialog->grab();
     }
 
     // The other side: translations that keep to their source's markup are used.
@@ -163,6 +168,12 @@ private slots:
         QTest::newRow("rich: two tags left open") << exclude << u"<b>a<b>b"_s << false;
         QTest::newRow("rich: a tag without its end") << exclude << u"<b>a<br"_s << false;
         QTest::newRow("rich: a comment") << exclude << u"<b>a</b><!-- x -->"_s << false;
+        const QString email = QString::fromUtf8(emailLink);
+        QTest::newRow("rich: the source's link, text of its own")
+            << email << u"<a href=\"mailto:info@quorvan.example\">E-Mail schreiben</a>"_s << true;
+        QTest::newRow("rich: a link of its own")
+            << email << u"<a href=\"https://quorvan.example.net\">info@quorvan.example</a>"_s
+            << false;
         const QString styled = u"<style>p { color: red; }</style><p>Text</p>"_s;
         QTest::newRow("rich: the source's style sheet") << styled << styled << true;
         QTest::newRow("rich: a style sheet of its own")
