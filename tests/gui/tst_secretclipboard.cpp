@@ -5,6 +5,7 @@
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/secretclipboard.h"
 #include "dialogs/zimbrelpass.h"
+#include "lookdialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,8 @@ private slots:
     void copiesAreMarked();
     void fieldStartsNoDrag();
     void lifetimeIs45Seconds();
+    void copyButtonSaysSo_data();
+    void copyButtonSaysSo();
     void clearsOnlyItsOwnCopy_data();
     void clearsOnlyItsOwnCopy();
 
@@ -219,6 +222,28 @@ void TestSecretClipboard::lifetimeIs45Seconds()
     QVERIFY(timer->isActive());
     QVERIFY(timer->isSingleShot());
     QCOMPARE(timer->intervalAsDuration(), std::chrono::milliseconds(45000));
+}
+
+void TestSecretClipboard::copyButtonSaysSo_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("English") << u"en_US"_s
+                             << u"Copy to clipboard; it is cleared after 45 seconds unless "
+                                "something else was copied meanwhile"_s;
+    QTest::newRow("German") << u"de_DE"_s
+                            << u"In die Zwischenablage kopieren; sie wird nach 45 Sekunden "
+                               "geleert, wenn bis dahin nichts anderes kopiert wurde"_s;
+}
+
+void TestSecretClipboard::copyButtonSaysSo()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, toolTip);
+    QTranslator german;
+    QVERIFY(look::loadGermanCatalogue(german));
+    const auto main = look::build(look::Dialog::Main, locale, german);
+    QCOMPARE(static_cast<ZimbrelPass *>(main.get())->btnCopy->toolTip(), toolTip);
 }
 
 void TestSecretClipboard::clearsOnlyItsOwnCopy_data()
