@@ -626,7 +626,7 @@ void TestGenerator::qualityPresets()
 void TestGenerator::qualityOutsideTheTable()
 {
     // No row: letters on, digits and special off, the rest kept.
-    for (const int value : {-1, 9, 100}) {
+    for (const int value : {-1, lastPreset + 1, 100}) {
         QVERIFY(!qualityPreset(value));
         Options options{.letterCase = LetterCase::Lower, .special = true, .length = 20};
         applyQualityPreset(options, value);

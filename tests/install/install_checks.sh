@@ -143,7 +143,9 @@ case_man_pages() {
     help=$("$root/usr/bin/zimbrelpass-cli" --help)
     lengths=$(sed -n 's/.*Password length, \(1 to [0-9]*\) .*/\1/p' <<<"$help")
     presets=$(sed -n 's/.*--quality <\(0\.\.[0-9]*\)>.*/\1/p' <<<"$help")
-    [ -n "$lengths" ] && [ -n "$presets" ] || fail "no length or preset range in the CLI's help"
+    if [ -z "$lengths" ] || [ -z "$presets" ]; then
+        fail "no length or preset range in the CLI's help"
+    fi
     for page in zimbrelpass zimbrelpass-cli; do
         has -F "$lengths" "$work/$page.txt" || fail "$page.1 lacks the length range $lengths"
     done
