@@ -193,13 +193,23 @@ double repeatModeBits(const Options &options, QDate date)
     const quint32 base = quint32(date.month()) + quint32(date.day()) + quint32(date.year());
     const std::vector<quint32> sums = keywordSums();
     // A pattern's password grows position by position, so its first positions are the password
-    // of the pattern's start. Where those already differ for every seed, so do the passwords,
-    // and the long pattern need not be made in full for every seed.
+    // of the pattern's start. Where a start of 64 bits or more already differs for every seed,
+    // so do the passwords, and a long pattern need not be made in full for every seed.
     Options shortened = options;
-    constexpr qsizetype prefix = 64;
-    const bool longPattern = options.pattern.size() > prefix;
-    if (longPattern)
-        shortened.pattern.truncate(prefix);
+    bool longPattern = false;
+    if (!options.pattern.isEmpty()) {
+        const double total = patternBits(options);
+        if (total == 0)
+            return 0; // a single password
+        constexpr double enough = 64;
+        for (qsizetype length = 64; length < options.pattern.size(); length *= 2) {
+            shortened.pattern = options.pattern.first(length);
+            if (patternBits(shortened) >= enough) {
+                longPattern = true;
+                break;
+            }
+        }
+    }
     for (int attempt = longPattern ? 0 : 1; attempt < 2; ++attempt) {
         const Options &made = attempt == 0 ? shortened : options;
         CrtRandom random;

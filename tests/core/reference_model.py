@@ -232,6 +232,8 @@ STRENGTH = [
     ("repeat, long pattern", Options(pattern="aA1@" * 50), datetime.date(2026, 3, 4)),
     ("repeat, one-symbol pattern", Options(pattern="1" * 100, exclusions="013456789"),
      datetime.date(2026, 3, 4)),
+    ("repeat, long pattern of little choice",
+     Options(pattern="1" * 70 + "aa", exclusions="013456789"), datetime.date(2026, 3, 4)),
     ("repeat, two digits", Options(letters=False, length=2, exclusions="0123456"),
      datetime.date(2026, 3, 4)),
     ("repeat, one digit", Options(letters=False, length=1, exclusions=""),

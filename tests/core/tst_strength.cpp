@@ -187,6 +187,9 @@ void TestStrength::sameAsTheModel_data()
         << Options{.pattern = u"aA1@"_s.repeated(50)} << date << 11.281930;
     QTest::newRow("repeat, one-symbol pattern")
         << Options{.pattern = u"1"_s.repeated(100), .exclusions = u"013456789"_s} << date << 0.0;
+    QTest::newRow("repeat, long pattern of little choice")
+        << Options{.pattern = u"1"_s.repeated(70) + u"aa"_s, .exclusions = u"013456789"_s} << date
+        << 9.175664;
     QTest::newRow("repeat, two digits")
         << Options{.letters = false, .length = 2, .exclusions = u"0123456"_s} << date << 3.167931;
     QTest::newRow("repeat, one digit")
