@@ -166,6 +166,26 @@
         <source>Copy to clipboard; it is cleared after %1 seconds unless something else was copied meanwhile</source>
         <translation>In die Zwischenablage kopieren; sie wird nach %1 Sekunden geleert, wenn bis dahin nichts anderes kopiert wurde</translation>
     </message>
+    <message>
+        <source>No strength figure: no kind of symbol is chosen.</source>
+        <translation>Keine Stärkeangabe: Es ist keine Zeichenart gewählt.</translation>
+    </message>
+    <message>
+        <source>No strength figure: %1</source>
+        <translation>Keine Stärkeangabe: %1</translation>
+    </message>
+    <message>
+        <source>Repeat mode: at most %1 bits. Anyone who knows the date and these settings can try every password.</source>
+        <translation>Wiederholbar: höchstens %1 Bit. Wer das Datum und diese Einstellungen kennt, kann jedes Passwort durchprobieren.</translation>
+    </message>
+    <message>
+        <source>Strength of these settings: %1 bits</source>
+        <translation>Stärke dieser Einstellungen: %1 Bit</translation>
+    </message>
+    <message>
+        <source>Picks a preset for the options; it measures nothing itself. %1</source>
+        <translation>Wählt eine Voreinstellung für die Optionen; selbst misst der Regler nichts. %1</translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>

@@ -65,14 +65,20 @@ struct Flags
         u"Use the repeatable generator seeded with N (0 to 4294967295); further passwords"
         " use N+1, N+2, ..."_s,
         u"N"_s};
+    QCommandLineOption entropy{
+        u"entropy"_s,
+        u"Make no password: print the strength of the options, the Shannon entropy of one"
+        " password in bits with two decimals. In Random mode, the number of passwords the"
+        " options allow, each equally likely; with --repeat, what is left to guess for someone"
+        " who knows the date and the options, at most 11.3 bits (no keyword is read)."_s};
     QCommandLineOption help{{u"h"_s, u"help"_s}, u"Show this help."_s};
     QCommandLineOption version{{u"v"_s, u"version"_s}, u"Show the version."_s};
 
     QList<QCommandLineOption> all() const
     {
-        return {length,  letterCase, letters, noLetters, digits,  noDigits,
-                special, noSpecial,  exclude, pattern,   quality, count,
-                repeat,  date,       keyword, seed,      help,    version};
+        return {length,    letterCase, letters, noLetters, digits, noDigits, special,
+                noSpecial, exclude,    pattern, quality,   count,  repeat,   date,
+                keyword,   seed,       entropy, help,      version};
     }
 };
 
@@ -349,6 +355,13 @@ std::optional<QString> mapSource(const QCommandLineParser &parser, const Flags &
         request.source = SeedSource::Seed;
         request.seed = quint32(*value);
     }
+
+    request.entropy = parser.isSet(flags.entropy);
+    // A seed's passwords are as guessable as the seed, which is given: the figure would mislead.
+    if (request.entropy && request.source == SeedSource::Seed)
+        return u"--entropy and --seed cannot be used together."_s;
+    if (request.entropy && parser.isSet(flags.keyword))
+        return u"--entropy reads no keyword: leave out --keyword."_s;
 
     if (!parser.isSet(flags.repeat)) {
         // Without --repeat these would be ignored and give a random password the user might

@@ -29,6 +29,7 @@ struct CliRequest
     QDate date;                     // Repeat only
     std::optional<QString> keyword; // Repeat only; read from stdin when missing
     quint32 count = 1;
+    bool entropy = false; // print the strength of the options instead of passwords
 };
 
 struct ParsedCommandLine

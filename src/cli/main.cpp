@@ -8,6 +8,7 @@
 #include "generator/generator.h"
 #include "generator/processmemory.h"
 #include "generator/randomsource.h"
+#include "generator/strength.h"
 #include "generator/version.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,15 @@ int run(CliRequest &request, QStringList &arguments, int argc, char *argv[])
         if (refusal == Refusal::NoKind)
             message += u"\nChoose a kind of symbol: --letters, --digits (-d) or --special (-s)."_s;
         return fail(exitFailure, message);
+    }
+
+    if (request.entropy) {
+        const double bits = request.source == SeedSource::Repeat
+                                ? repeatModeBits(request.options, request.date)
+                                : randomModeBits(request.options);
+        const QByteArray line = QByteArray::number(bits, 'f', 2) + " bits\n";
+        const WriteResult written = writeStandardOutput(line.constData(), line.size());
+        return written.outcome == WriteOutcome::Failed ? writeFailed(written) : 0;
     }
 
     switch (request.source) {

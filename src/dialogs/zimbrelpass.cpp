@@ -8,6 +8,7 @@
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/secretclipboard.h"
 #include "generator/generator.h"
+#include "generator/strength.h"
 #include "generator/symbols.h"
 #include "generator/version.h"
 
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -137,11 +139,22 @@ ZimbrelPass::ZimbrelPass(QWidget *parent)
     connect(btnGenerate, &QPushButton::clicked, this, &ZimbrelPass::slotGeneratePass);
     connect(txtKeyword, &QLineEdit::returnPressed, this, &ZimbrelPass::slotGenerateKey);
     connect(btnAbout, &QPushButton::clicked, this, &ZimbrelPass::slotShowAbout);
+    // The strength figure follows every control it depends on; the slider's preset shows once.
+    connect(sldQuality, &QSlider::valueChanged, this, &ZimbrelPass::showStrength);
+    const QAbstractButton *const choices[] = {chkLetters,    chkNumeric,    chkSpecial, rbtnAll,
+                                              rbtnLowerCase, rbtnUpperCase, rbtnRandom, rbtnRepeat};
+    for (const QAbstractButton *button : choices)
+        connect(button, &QAbstractButton::toggled, this, &ZimbrelPass::showStrength);
+    connect(sboxLength, &QSpinBox::valueChanged, this, &ZimbrelPass::showStrength);
+    connect(txtPassPattern, &QLineEdit::textChanged, this, &ZimbrelPass::showStrength);
+    connect(txtExcludeSymbols, &QLineEdit::textChanged, this, &ZimbrelPass::showStrength);
+    connect(dtEdit, &QDateEdit::dateChanged, this, &ZimbrelPass::showStrength);
 
     txtExcludeSymbols->setText(strExcludeSymbols);
     txtNewPass->setAlignment(Qt::AlignHCenter);
     // The form leaves the slider at 0; moving it here applies the preset the dialog opens with.
     sldQuality->setValue(sldQuality->maximum() / 2);
+    showStrength();
 }
 
 void ZimbrelPass::slotGeneratePass()
@@ -194,6 +207,7 @@ void ZimbrelPass::slotControlCopy(const QString &inStr)
 
 void ZimbrelPass::slotChangeQuality(int value)
 {
+    const QScopedValueRollback applying(m_applyingPreset, true);
     if (!chkLetters->isChecked())
         chkLetters->toggle();
     if (chkNumeric->isChecked())
@@ -276,6 +290,34 @@ Options ZimbrelPass::currentOptions() const
     options.pattern = txtPassPattern->text();
     options.exclusions = txtExcludeSymbols->text();
     return options;
+}
+
+// The figure for the settings as they stand, in the result field's tooltip and description
+// and in the slider's tooltip.
+void ZimbrelPass::showStrength()
+{
+    if (m_applyingPreset)
+        return;
+    const Options options = currentOptions();
+    const Refusal refusal = checkOptions(options);
+    const auto bits = [this](double value) {
+        return locale().toString(value, 'f', 1);
+    };
+    QString figure;
+    if (refusal == Refusal::NoKind)
+        figure = tr("No strength figure: no kind of symbol is chosen.");
+    else if (refusal != Refusal::None)
+        figure = tr("No strength figure: %1").arg(refusalMessage(refusal));
+    else if (rbtnRepeat->isChecked())
+        figure = tr("Repeat mode: at most %1 bits. Anyone who knows the date and these settings "
+                    "can try every password.")
+                     .arg(bits(repeatModeBits(options, dtEdit->date())));
+    else
+        figure = tr("Strength of these settings: %1 bits").arg(bits(randomModeBits(options)));
+    txtNewPass->setToolTip(figure);
+    txtNewPass->setAccessibleDescription(figure);
+    sldQuality->setToolTip(
+        tr("Picks a preset for the options; it measures nothing itself. %1").arg(figure));
 }
 
 // Single passwords and batches refuse the same options with the same box.

@@ -35,6 +35,7 @@ private slots:
 private:
     Options currentOptions() const;
     bool acceptOptions(Refusal refusal);
+    void showStrength();
 
     QString strLowerCase;
     QString strUpperCase;
@@ -47,4 +48,6 @@ private:
     // deterministic source; everything else draws from the operating system.
     CrtRandom m_repeatRandom;
     SystemRandom m_systemRandom;
+    // While the slider sets its preset, which touches several controls, the figure waits.
+    bool m_applyingPreset = false;
 };

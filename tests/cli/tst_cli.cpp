@@ -101,6 +101,8 @@ private slots:
     void byteOrderMarkKept_data();
     void byteOrderMarkKept();
     void randomPasswords();
+    void entropy_data();
+    void entropy();
     void countStreams();
     void helpAndVersion();
 #ifdef Q_OS_UNIX
@@ -298,7 +300,15 @@ void TestCli::refusals()
     QFETCH(QStringList, arguments);
     QFETCH(int, refusal);
 
+    // The figure is refused as the passwords are; it takes no keyword.
+    QStringList figureArguments = arguments;
+    if (const qsizetype k = figureArguments.indexOf(u"-k"_s); k >= 0)
+        figureArguments.remove(k, 2);
+    const CliRun figure = runCli(figureArguments + QStringList{u"--entropy"_s});
     const CliRun run = runCli(arguments);
+    QCOMPARE(figure.exitCode, run.exitCode);
+    QCOMPARE(figure.out, QByteArray());
+    QCOMPARE(figure.err, run.err);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
     const QByteArray text = refusalText(Refusal(refusal));
@@ -391,6 +401,10 @@ void TestCli::badInput_data()
         << QStringList{u"-k"_s, u"a"_s} << u"--keyword needs --repeat."_s;
     QTest::newRow("date without repeat")
         << QStringList{u"--date"_s, u"2026-01-01"_s} << u"--date needs --repeat."_s;
+    QTest::newRow("entropy with seed") << QStringList{u"--entropy"_s, u"--seed"_s, u"1"_s}
+                                       << u"--entropy and --seed cannot be used together."_s;
+    QTest::newRow("entropy with keyword") << QStringList{u"--entropy"_s, u"-r"_s, u"-k"_s, u"a"_s}
+                                          << u"--entropy reads no keyword: leave out --keyword."_s;
 }
 
 void TestCli::badInput()
@@ -532,6 +546,37 @@ void TestCli::byteOrderMarkKept()
         QCOMPARE(QString::fromUtf8(run.out).size(), 5); // four symbols and the line feed
 }
 
+void TestCli::entropy_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+    // Worked out by tests/core/reference_model.py --strength.
+    QTest::newRow("defaults") << QStringList{u"--entropy"_s} << QByteArray("45.92 bits\n");
+    QTest::newRow("preset 8, options after")
+        << QStringList{u"-q"_s, u"8"_s, u"--entropy"_s, u"-n"_s, u"5"_s}
+        << QByteArray("88.82 bits\n");
+    QTest::newRow("pattern") << QStringList{u"--entropy"_s, u"-p"_s, u"aa11AA@1a"_s}
+                             << QByteArray("36.61 bits\n");
+    QTest::newRow("repeat, no keyword read")
+        << QStringList{u"--entropy"_s, u"-r"_s, u"--date"_s, u"2026-03-04"_s}
+        << QByteArray("11.28 bits\n");
+    QTest::newRow("repeat, one digit")
+        << QStringList{u"--entropy"_s, u"-r"_s, u"--date"_s, u"2026-03-04"_s, u"--no-letters"_s,
+                       u"-l"_s,        u"1"_s,  u"-x"_s,     QString()}
+        << QByteArray("3.32 bits\n");
+}
+
+void TestCli::entropy()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, out);
+    // A keyword on stdin would be taken for one; it must be left alone.
+    const CliRun run = runCli(arguments, "keyword\n");
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, out);
+}
+
 void TestCli::randomPasswords()
 {
     const CliRun run = runCli({u"-n"_s, u"500"_s, u"-l"_s, u"12"_s, u"-s"_s});
@@ -588,7 +633,7 @@ void TestCli::helpAndVersion()
         for (const QString &option :
              {u"--length"_s, u"--case"_s, u"--no-letters"_s, u"--no-digits"_s, u"--no-special"_s,
               u"--exclude"_s, u"--pattern"_s, u"--quality"_s, u"--count"_s, u"--repeat"_s,
-              u"--date"_s, u"--keyword"_s, u"--seed"_s, u"--version"_s})
+              u"--date"_s, u"--keyword"_s, u"--seed"_s, u"--entropy"_s, u"--version"_s})
             QVERIFY2(help.contains(option), qPrintable(option));
         // The ranges are the core's limits.
         QVERIFY(help.contains(u"Password length, 1 to %1 (default 8)."_s.arg(maxLength)));

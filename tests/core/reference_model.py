@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 # Zimbrel Passwords: a small, separate model of the generator, written from the algorithms.
 # It derives the fixed Repeat-mode vectors in tst_generator.cpp; run it to print them again.
+# With --strength it prints the strength figures of tst_strength.cpp instead.
+import collections
 import datetime
+import math
+import sys
 import unicodedata
 
 LOWER = "abcdefghijklmnopqrstuvwxyz"
@@ -162,7 +166,85 @@ VECTORS = [
      Options(special=True, length=40, exclusions="")),
 ]
 
-if __name__ == "__main__":
+def chosen_sizes(o):
+    lower, upper, digits, special = [len(remove_symbols(s, o.exclusions))
+                                     for s in (LOWER, UPPER, DIGITS, SPECIAL)]
+    sizes = []
+    if o.letters and o.case != "upper":
+        sizes.append(lower)
+    if o.letters and o.case != "lower":
+        sizes.append(upper)
+    if o.digits:
+        sizes.append(digits)
+    if o.special:
+        sizes.append(special)
+    return sizes
+
+
+def log2_int(n):
+    """log2 of a big integer, from its top 64 bits."""
+    shift = max(n.bit_length() - 64, 0)
+    return math.log2(n >> shift) + shift
+
+
+def random_bits(o):
+    """Entropy of Random mode: complete passwords by inclusion-exclusion, or the pattern's sum."""
+    if o.pattern:
+        classes = {"@": SPECIAL, "A": UPPER, "1": DIGITS}
+        return sum(math.log2(len(remove_symbols(classes.get(c, LOWER), o.exclusions)))
+                   for c in units(o.pattern))
+    sizes = chosen_sizes(o)
+    total = sum(sizes)
+    if o.length < len(sizes):
+        return o.length * math.log2(total)
+    count = 0
+    for mask in range(1 << len(sizes)):
+        left = total - sum(n for k, n in enumerate(sizes) if mask >> k & 1)
+        count += (-1) ** bin(mask).count("1") * left ** o.length
+    return log2_int(count)
+
+
+def repeat_bits(o, date):
+    """Entropy of Repeat mode over the seeds of keywords of up to 20 printable ASCII characters."""
+    base = date.month + date.day + date.year
+    sums = [0] + list(range(32, 20 * 126 + 1))
+    passwords = collections.Counter(generate(o, Crt(base + s)) for s in sums)
+    n = len(sums)
+    return -sum(c / n * math.log2(c / n) for c in passwords.values())
+
+
+# (name, options, date or None for Random mode)
+STRENGTH = [
+    ("preset %d" % q, Options(letters=True, case=c, digits=d, special=sp, length=l), None)
+    for q, (c, d, sp, l) in enumerate([
+        ("lower", False, False, 6), ("lower", False, False, 8), ("both", False, False, 8),
+        ("lower", True, False, 8), ("both", True, False, 8), ("both", True, False, 10),
+        ("both", True, True, 10), ("both", True, True, 12), ("both", True, True, 14)])
+] + [
+    ("every kind, length 999", Options(special=True, length=999, exclusions=""), None),
+    ("every kind, length 4", Options(special=True, length=4), None),
+    ("upper only, length 1", Options(case="upper", digits=False, length=1), None),
+    ("below the kinds", Options(special=True, length=3, exclusions=""), None),
+    ("pattern aa11AA@1a", Options(pattern="aa11AA@1a"), None),
+    ("repeat, defaults", Options(), datetime.date(2026, 3, 4)),
+    ("repeat, preset 8", Options(special=True, length=14), datetime.date(2010, 1, 2)),
+    ("repeat, pattern", Options(pattern="aa11AA@1a"), datetime.date(2024, 12, 31)),
+    ("repeat, long pattern", Options(pattern="aA1@" * 50), datetime.date(2026, 3, 4)),
+    ("repeat, one-symbol pattern", Options(pattern="1" * 100, exclusions="013456789"),
+     datetime.date(2026, 3, 4)),
+    ("repeat, long pattern of little choice",
+     Options(pattern="1" * 70 + "aa", exclusions="013456789"), datetime.date(2026, 3, 4)),
+    ("repeat, two digits", Options(letters=False, length=2, exclusions="0123456"),
+     datetime.date(2026, 3, 4)),
+    ("repeat, one digit", Options(letters=False, length=1, exclusions=""),
+     datetime.date(2026, 3, 4)),
+]
+
+if __name__ == "__main__" and "--strength" in sys.argv:
+    for name, options, date in STRENGTH:
+        bits = random_bits(options) if date is None else repeat_bits(options, date)
+        print(f"{name!r}: {bits:.6f}")
+elif __name__ == "__main__":
     for name, date, keyword, options in VECTORS:
         seed = repeat_seed(date, keyword)
         rng = Crt(seed)

@@ -17,6 +17,8 @@ private slots:
     void names();
     void everyFocusableControlIsNamed_data();
     void everyFocusableControlIsNamed();
+    void strengthIsDescribed_data();
+    void strengthIsDescribed();
 
 private:
     QTranslator m_german;
@@ -124,6 +126,85 @@ void TestAccessibility::everyFocusableControlIsNamed()
     }
     QVERIFY(focusable > 0);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
+}
+
+// The settings the strength figure is shown for, made on the dialog as it opened.
+enum class Settings { Opened, LongerPassword, RepeatMode, NoKind, NoDigitLeft, Preset8 };
+
+void TestAccessibility::strengthIsDescribed_data()
+{
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    // The figures as zimbrelpass-cli --entropy gives them, to one decimal.
+    QTest::newRow("as opened") << Settings::Opened << u"Strength of these settings: 45.9 bits"_s
+                               << u"Stärke dieser Einstellungen: 45,9 Bit"_s;
+    QTest::newRow("length 12") << Settings::LongerPassword
+                               << u"Strength of these settings: 69.4 bits"_s
+                               << u"Stärke dieser Einstellungen: 69,4 Bit"_s;
+    QTest::newRow("preset 8") << Settings::Preset8 << u"Strength of these settings: 88.8 bits"_s
+                              << u"Stärke dieser Einstellungen: 88,8 Bit"_s;
+    QTest::newRow("repeat mode")
+        << Settings::RepeatMode
+        << u"Repeat mode: at most 11.3 bits. Anyone who knows the date and these settings can "
+           "try every password."_s
+        << u"Wiederholbar: höchstens 11,3 Bit. Wer das Datum und diese Einstellungen kennt, "
+           "kann jedes Passwort durchprobieren."_s;
+    QTest::newRow("no kind") << Settings::NoKind
+                             << u"No strength figure: no kind of symbol is chosen."_s
+                             << u"Keine Stärkeangabe: Es ist keine Zeichenart gewählt."_s;
+    QTest::newRow("no digit left")
+        << Settings::NoDigitLeft
+        << u"No strength figure: No digits are left after the exclusions."_s
+        << u"Keine Stärkeangabe: Nach den Ausschlüssen bleiben keine Ziffern übrig."_s;
+}
+
+void TestAccessibility::strengthIsDescribed()
+{
+    QFETCH(Settings, settings);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    for (const QString &locale : {u"en_US"_s, u"de_DE"_s}) {
+        const bool inGerman = locale == u"de_DE"_s;
+        const auto shown = look::build(look::Dialog::Main, locale, m_german);
+        auto &d = static_cast<ZimbrelPass &>(*shown);
+        // As at run time, the catalogue stays installed while the settings change.
+        if (inGerman)
+            QCoreApplication::installTranslator(&m_german);
+        switch (settings) {
+        case Settings::Opened:
+            break;
+        case Settings::LongerPassword:
+            d.sboxLength->setValue(12);
+            break;
+        case Settings::Preset8:
+            d.sldQuality->setValue(8);
+            break;
+        case Settings::RepeatMode:
+            d.rbtnRepeat->click();
+            break;
+        case Settings::NoKind:
+            d.chkLetters->click();
+            d.chkNumeric->click();
+            break;
+        case Settings::NoDigitLeft:
+            d.txtExcludeSymbols->setText(u"0123456789"_s);
+            break;
+        }
+        if (inGerman)
+            QCoreApplication::removeTranslator(&m_german);
+        const QString figure = inGerman ? german : english;
+        QCOMPARE(d.txtNewPass->toolTip(), figure);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(d.txtNewPass);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Description), figure);
+        const QString slider = inGerman
+                                   ? u"Wählt eine Voreinstellung für die Optionen; selbst misst "
+                                     "der Regler nichts. "_s
+                                   : u"Picks a preset for the options; it measures nothing "
+                                     "itself. "_s;
+        QCOMPARE(d.sldQuality->toolTip(), slider + figure);
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

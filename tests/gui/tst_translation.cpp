@@ -312,7 +312,7 @@ private slots:
             QVERIFY2(german[i] != english[i], qPrintable(english[i]));
             ++translated;
         }
-        QCOMPARE(translated, 27 + 6); // the form's non-empty texts and the dialog's own
+        QCOMPARE(translated, 27 + 8); // the form's non-empty texts and the dialog's own
 
         for (Refusal r :
              {Refusal::NoLowerCase, Refusal::NoUpperCase, Refusal::NoDigits, Refusal::NoSpecial}) {
