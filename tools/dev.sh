@@ -13,7 +13,7 @@ build=${ZIMBREL_BUILD_DIR:-$here/build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-tools-dev
-                qt6-tools-dev-tools qt6-l10n-tools libgl-dev)
+                qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-base-private-dev)
 # fonts-liberation answers the forms' "Arial" with a font of the same metrics, fonts-wine gives
 # their Tahoma.
 run_packages=(fonts-dejavu-core fonts-liberation fonts-wine)

@@ -18,6 +18,9 @@ int main(int argc, char **argv)
     // Before anything holds a keyword or a password: a crash leaves no core file behind.
     protectProcessMemory();
     QApplication app(argc, argv);
+    // The Wayland app_id, which the desktop matches with zimbrelpass.desktop for the icon and
+    // the grouping, whatever the program file is called.
+    QGuiApplication::setDesktopFileName(u"zimbrelpass"_s);
     // The letter on every window: the list, About and progress dialogs have no icon of their own.
     QApplication::setWindowIcon(QIcon(u":/images/images/zimbrel_pass1_s.png"_s));
     const QString localeName = QLocale::system().name();

@@ -5,6 +5,7 @@
 #include "dialogs/aboutdialog.h"
 #include "dialogs/batchrunner.h"
 #include "dialogs/formfonts.h"
+#include "dialogs/ownedwindow.h"
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/secretclipboard.h"
 #include "generator/generator.h"
@@ -95,6 +96,7 @@ ZimbrelPass::ZimbrelPass(QWidget *parent)
     sboxLength->setMaximum(maxLength);
     sboxNum->setMaximum(maxCount);
     sldQuality->setMaximum(lastPreset);
+    keepFixedSizeWhenMaximized(this);
     dtEdit->setDisplayFormat(fourDigitYearFormat(dtEdit->locale()));
     dtEdit->setDate(QDate::currentDate());
     clipboard = QApplication::clipboard();
@@ -194,7 +196,7 @@ QString ZimbrelPass::slotGenRandomPassRoutine(RandomSource &random)
 void ZimbrelPass::slotShowAbout()
 {
     auto *about = new AboutDialog(nullptr);
-    about->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    makeOwnedWindow(about, this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->setVersion(versionString);
     about->show();
@@ -255,9 +257,9 @@ void ZimbrelPass::slotGenMultiPass(int num)
         };
     const auto batch = runBatch(
         options, num, this,
-        [&list] {
+        [this, &list] {
             list = std::make_unique<PasswordListDialog>(QList<QString>(), nullptr);
-            list->setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+            makeOwnedWindow(list.get(), this);
             list->setAttribute(Qt::WA_DeleteOnClose);
         },
         measure);

@@ -51,6 +51,9 @@ sleep 0.5
 import -window root "$out/about_dialog.png"
 read -r _ _ aw ah <<<"$(xs_geometry "$about")"
 [ "${aw}x$ah" = 340x180 ] || fail "About window is ${aw}x${ah}"
+# The window manager keeps About above the window it blocks.
+owner=$(xprop -id "$about" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
+[ "$((owner))" = "$((main))" ] || fail "About's WM_TRANSIENT_FOR is '$owner', not the main window $main"
 import -window "$about" "$out/about_window.png"
 
 # Which version does it show? Compare the version row with renderings of the same dialog.

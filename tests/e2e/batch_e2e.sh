@@ -20,6 +20,9 @@ sleep 0.5
 xs_keys "$main" alt+n ctrl+a 5
 xs_keys "$main" alt+g
 list=$(xs_wait_window "Password List") || fail "no window titled Password List"
+# The window manager keeps the list above the window it blocks.
+owner=$(xprop -id "$list" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
+[ "$((owner))" = "$((main))" ] || fail "the list's WM_TRANSIENT_FOR is '$owner', not the main window $main"
 sleep 0.5
 import -window root "$out/password_list.png"
 
