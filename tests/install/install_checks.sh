@@ -36,7 +36,8 @@ expected_files() {
     printf '%s\n' bin/zimbrelpass bin/zimbrelpass-cli \
         share/applications/zimbrelpass.desktop \
         share/metainfo/example.quorvan.zimbrelpass.metainfo.xml \
-        share/man/man1/zimbrelpass.1.gz share/man/man1/zimbrelpass-cli.1.gz
+        share/man/man1/zimbrelpass.1.gz share/man/man1/zimbrelpass-cli.1.gz \
+        share/doc/zimbrelpass/copyright share/doc/zimbrelpass/changelog.gz
     printf 'share/zimbrelpass/translations/%s\n' "${catalogues[@]}"
     for size in 16 32 48 64 128 256; do
         echo "share/icons/hicolor/${size}x${size}/apps/zimbrelpass.png"
@@ -307,6 +308,20 @@ case_deb() {
     for program in zimbrelpass zimbrelpass-cli; do
         file -b "$out/x/usr/bin/$program" | has ', stripped' || fail "$program is not stripped"
     done
+
+    # Debian's policy, as lintian reads it: no error and no warning (its remaining
+    # informational tags are explained in the README).
+    command -v lintian >/dev/null || fail "lintian is not installed"
+    lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$out/lintian.txt" 2>&1 \
+        || { cat "$out/lintian.txt" >&2; fail "lintian reports errors or warnings"; }
+    cat "$out/lintian.txt"
+    # The changelog's latest entry is this release, and the copyright file is machine-readable.
+    local doc=$out/x/usr/share/doc/zimbrelpass
+    [ "$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$version" ] \
+        || fail "the changelog's latest entry is not $version"
+    sed -n 1p "$doc/copyright" |
+        has -Fx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+        || fail "copyright is not in the machine-readable format"
     echo "package $(basename "$deb") is right"
 }
 
