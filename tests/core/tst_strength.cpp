@@ -161,7 +161,7 @@ void TestStrength::sameAsTheModel_data()
     // makes Repeat mode's passwords with its own copy of the generator.
     const double presets[] = {27.141372, 36.188496, 44.667830, 39.494592, 45.918629,
                               57.712579, 62.941658, 75.918881, 88.815088};
-    for (int value = 0; value <= maxQuality; ++value) {
+    for (int value = 0; value <= lastPreset; ++value) {
         Options options;
         applyQualityPreset(options, value);
         QTest::addRow("preset %d", value) << options << QDate() << presets[value];
