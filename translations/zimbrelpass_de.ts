@@ -163,8 +163,10 @@
         <translation>Neues Passwort</translation>
     </message>
     <message>
-        <source>Copy to clipboard; it is cleared after %1 seconds unless something else was copied meanwhile</source>
-        <translation>In die Zwischenablage kopieren; sie wird nach %1 Sekunden geleert, wenn bis dahin nichts anderes kopiert wurde</translation>
+        <source>Copy to clipboard
+Cleared after %1 seconds unless something else was copied meanwhile</source>
+        <translation>In die Zwischenablage kopieren
+Wird nach %1 Sekunden geleert, wenn bis dahin nichts anderes kopiert wurde</translation>
     </message>
     <message>
         <source>No strength figure: no kind of symbol is chosen.</source>

@@ -130,8 +130,9 @@ ZimbrelPass::ZimbrelPass(QWidget *parent)
     grpLetters->setAccessibleName(grpLetters->title());
     keepReadableOnDark(labWeak);
     keepReadableOnDark(labStrong);
-    btnCopy->setToolTip(tr("Copy to clipboard; it is cleared after %1 seconds unless something "
-                           "else was copied meanwhile")
+    // On two lines: a tooltip of plain text is not wrapped.
+    btnCopy->setToolTip(tr("Copy to clipboard\nCleared after %1 seconds unless something else "
+                           "was copied meanwhile")
                             .arg(secretClipboardLifetime.count()));
     markCopiesOf(txtNewPass);
 

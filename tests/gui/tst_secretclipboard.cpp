@@ -229,11 +229,11 @@ void TestSecretClipboard::copyButtonSaysSo_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("toolTip");
     QTest::newRow("English") << u"en_US"_s
-                             << u"Copy to clipboard; it is cleared after 45 seconds unless "
-                                "something else was copied meanwhile"_s;
+                             << u"Copy to clipboard\nCleared after 45 seconds unless something "
+                                "else was copied meanwhile"_s;
     QTest::newRow("German") << u"de_DE"_s
-                            << u"In die Zwischenablage kopieren; sie wird nach 45 Sekunden "
-                               "geleert, wenn bis dahin nichts anderes kopiert wurde"_s;
+                            << u"In die Zwischenablage kopieren\nWird nach 45 Sekunden geleert, "
+                               "wenn bis dahin nichts anderes kopiert wurde"_s;
 }
 
 void TestSecretClipboard::copyButtonSaysSo()
