@@ -361,7 +361,10 @@ void PasswordGenerator::makeByOptions(QString &password)
     char16_t *const out = reinterpret_cast<char16_t *>(password.data());
     if (!m_seeded) {
         // Uniform over the complete passwords (see the top of this file).
-        const bool completable = length >= m_chosenCount;
+        // A chosen class left empty is refused beforehand; it must never make this loop endless.
+        bool completable = length >= m_chosenCount;
+        for (int kind = 0; kind < KindCount; ++kind)
+            completable = completable && (!m_chosen[kind] || !effectiveClass(kind).isEmpty());
         for (;;) {
             const auto counts = drawSymbols(m_symbols, out, length, m_random);
             bool complete = true;
