@@ -68,8 +68,8 @@ struct Flags
     QCommandLineOption entropy{
         u"entropy"_s,
         u"Make no password: print the strength of the options, the Shannon entropy of one"
-        " password in bits with two decimals. In Random mode, the number of passwords the"
-        " options allow, each equally likely; with --repeat, what is left to guess for someone"
+        " password in bits with two decimals. In Random mode, log2 of the number of passwords"
+        " the options allow, each equally likely; with --repeat, what is left to guess for someone"
         " who knows the date and the options, at most 11.3 bits (no keyword is read)."_s};
     QCommandLineOption help{{u"h"_s, u"help"_s}, u"Show this help."_s};
     QCommandLineOption version{{u"v"_s, u"version"_s}, u"Show the version."_s};

@@ -46,12 +46,10 @@ int generateAll(const CliRequest &request, RandomSource &random, NextSeed seedNe
 {
     PasswordWriter writer;
     // count is at most 2^32 - 1, so the index cannot wrap before the end.
-    for (quint32 i = 0; i < request.count; ++i) {
-        seedNext(i);
-        if (!writer.add(generatePassword(request.options, random).password))
-            return writeFailed(writer.result(), u"the passwords"_s);
-    }
-    if (!writer.flush())
+    generatePassword(
+        request.options, random, request.count,
+        [&writer](const QString &password) { return writer.add(password); }, seedNext);
+    if (writer.result().outcome != WriteOutcome::Written || !writer.flush())
         return writeFailed(writer.result(), u"the passwords"_s);
     return 0;
 }

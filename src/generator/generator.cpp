@@ -269,7 +269,17 @@ PasswordGenerator::PasswordGenerator(const Options &options, RandomSource &rando
 
 QString PasswordGenerator::generate()
 {
-    return m_options.pattern.isEmpty() ? genPassByOptions() : genPassByPattern();
+    QString password;
+    generate(password);
+    return password;
+}
+
+void PasswordGenerator::generate(QString &password)
+{
+    if (m_options.pattern.isEmpty())
+        makeByOptions(password);
+    else
+        makeByPattern(password);
 }
 
 const QString &PasswordGenerator::effectiveClass(int kind) const
@@ -337,27 +347,37 @@ std::array<int, KindCount> drawSymbols(QStringView pool, char16_t *out, qsizetyp
 
 QString PasswordGenerator::genPassByOptions()
 {
-    if (m_symbols.isEmpty())
-        return QString(); // refused beforehand: no symbol to draw
-    const qsizetype length = std::max(m_options.length, 0);
-    QString password(length, Qt::Uninitialized);
+    QString password;
+    makeByOptions(password);
+    return password;
+}
+
+void PasswordGenerator::makeByOptions(QString &password)
+{
+    const qsizetype length = m_symbols.isEmpty() ? 0 : std::max(m_options.length, 0);
+    password.resize(length); // keeps the buffer of the password before, when it can
+    if (length == 0)
+        return; // refused beforehand: no symbol to draw
     char16_t *const out = reinterpret_cast<char16_t *>(password.data());
     if (!m_seeded) {
         // Uniform over the complete passwords (see the top of this file).
-        const bool completable = length >= m_chosenCount;
+        // A chosen class left empty is refused beforehand; it must never make this loop endless.
+        bool completable = length >= m_chosenCount;
+        for (int kind = 0; kind < KindCount; ++kind)
+            completable = completable && (!m_chosen[kind] || !effectiveClass(kind).isEmpty());
         for (;;) {
             const auto counts = drawSymbols(m_symbols, out, length, m_random);
             bool complete = true;
             for (int kind = 0; kind < KindCount; ++kind)
                 complete = complete && (!m_chosen[kind] || counts[kind] > 0);
             if (complete || !completable)
-                return password;
+                return;
         }
     }
     const QString pool = buildSymbolPool();
     const auto counts = drawSymbols(pool, out, length, m_random);
-    return ensureSymbolKinds(std::move(password), counts[LowerKind], counts[UpperKind],
-                             counts[DigitKind], counts[SpecialKind]);
+    password = ensureSymbolKinds(std::move(password), counts[LowerKind], counts[UpperKind],
+                                 counts[DigitKind], counts[SpecialKind]);
 }
 
 QString PasswordGenerator::ensureSymbolKinds(QString password, int lowerCount, int upperCount,
@@ -399,8 +419,15 @@ QString PasswordGenerator::strongestClass(int lowerCount, int upperCount, int di
 
 QString PasswordGenerator::genPassByPattern()
 {
+    QString password;
+    makeByPattern(password);
+    return password;
+}
+
+void PasswordGenerator::makeByPattern(QString &password)
+{
     const QString &pattern = m_options.pattern;
-    QString password(pattern.size(), Qt::Uninitialized);
+    password.resize(pattern.size());
     QChar *const out = password.data();
     qsizetype length = 0;
     // One position per UTF-16 code unit: each half of a surrogate pair selects a lower-case letter.
@@ -413,14 +440,32 @@ QString PasswordGenerator::genPassByPattern()
         out[length++] = from.at(m_random.bounded(quint32(from.size())));
     }
     password.truncate(length);
-    return password;
 }
 
 GenerationResult generatePassword(const Options &options, RandomSource &random)
 {
     GenerationResult result;
-    result.refusal = checkOptions(options);
-    if (result.refusal == Refusal::None)
-        result.password = PasswordGenerator(options, random).generate();
+    result.refusal = generatePassword(options, random, 1, [&](const QString &password) {
+        result.password = password;
+        return true;
+    });
     return result;
+}
+
+Refusal generatePassword(const Options &options, RandomSource &random, quint32 count,
+                         const PasswordSink &take, const PasswordStart &start)
+{
+    const Refusal refusal = checkOptions(options);
+    if (refusal != Refusal::None)
+        return refusal;
+    PasswordGenerator generator(options, random);
+    QString password;
+    for (quint32 i = 0; i < count; ++i) {
+        if (start)
+            start(i);
+        generator.generate(password);
+        if (!take(password))
+            break;
+    }
+    return Refusal::None;
 }

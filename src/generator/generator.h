@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class RandomSource;
 
@@ -48,6 +49,15 @@ struct GenerationResult
 };
 GenerationResult generatePassword(const Options &options, RandomSource &random);
 
+// The same entry for a run of passwords: checks once, then for i = 0 .. count - 1 calls
+// start(i), if given (a seeded source is seeded there), makes password i and hands it to take,
+// which returns false to stop. The password's buffer is reused: take must copy what it keeps,
+// and a run in Random mode allocates nothing per password.
+using PasswordSink = std::function<bool(const QString &password)>;
+using PasswordStart = std::function<void(quint32 index)>;
+Refusal generatePassword(const Options &options, RandomSource &random, quint32 count,
+                         const PasswordSink &take, const PasswordStart &start = {});
+
 // Many passwords with the same options: the check and the effective classes are done once.
 class PasswordGenerator
 {
@@ -57,6 +67,8 @@ public:
 
     // One password: by pattern when one is set, else by options.
     QString generate();
+    // The same into password, whose buffer is kept where it can be.
+    void generate(QString &password);
     const EffectiveClasses &classes() const { return m_classes; }
 
 private:
@@ -64,10 +76,12 @@ private:
 
     QString buildSymbolPool();
     QString genPassByOptions();
+    void makeByOptions(QString &password);
     QString ensureSymbolKinds(QString password, int lowerCount, int upperCount, int digitCount,
                               int specialCount);
     QString strongestClass(int lowerCount, int upperCount, int digitCount, int specialCount) const;
     QString genPassByPattern();
+    void makeByPattern(QString &password);
     const QString &effectiveClass(int kind) const;
 
     Options m_options;
