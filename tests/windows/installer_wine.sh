@@ -34,7 +34,9 @@ query() { # -> the uninstall entry of either registry view, or nothing
 }
 (cd "$out" && wine "$setup" /S) >"$out/setup.log" 2>&1 || fail "the installer failed ($?)"
 for f in zimbrelpass.exe zimbrelpass_de.qm Qt6Core.dll platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll libstdc++-6.dll Uninstall.exe; do
+    styles/qwindowsvistastyle.dll libstdc++-6.dll Uninstall.exe LICENSE.txt licenses/NOTICE.txt \
+    licenses/Qt-LGPL-3.0.txt licenses/GCC-RUNTIME-LIBRARY-EXCEPTION.txt \
+    licenses/MinGW-w64-copyright.txt; do
     [ -f "$folder/$f" ] || fail "not installed: $f"
 done
 
@@ -47,9 +49,12 @@ value() { awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); prin
 [[ $(value UninstallString) == *'Zimbrel Passwords\Uninstall.exe'* ]] \
     || fail "UninstallString: '$(value UninstallString)'"
 
-# The shortcut: the program, started in the installation folder where its catalogue lies.
+# The shortcut: the program, started in the installation folder where its catalogue lies. A
+# silent installation makes the same shortcuts as one through the pages: these two.
 lnk="$menu/Zimbrel Passwords.lnk"
 [ -f "$lnk" ] || fail "no Start-menu shortcut (all users): $lnk"
+shortcuts=$(cd "$menu" && find . -type f | sort | tr '\n' ' ')
+[ "$shortcuts" = "./Uninstall.lnk ./Zimbrel Passwords.lnk " ] || fail "Start-menu shortcuts: $shortcuts"
 { read -r target; read -r workdir; } < <(/usr/bin/python3 "$here/read_lnk.py" "$lnk" | tr -d '\r')
 echo "shortcut: $target in $workdir"
 [ "${target,,}" = 'c:\program files\zimbrel passwords\zimbrelpass.exe' ] \
@@ -78,4 +83,9 @@ done
 [ ! -e "$folder" ] || fail "the uninstaller left $(find "$folder" | head -5)"
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu folder"
 [ -z "$(query)" ] || fail "the uninstaller left the registry entry"
+# Nor the vendor's key, which held only the program's key.
+for view in 64 32; do
+    ! wine reg query 'HKLM\Software\Quorvan' "/reg:$view" >/dev/null 2>&1 \
+        || fail "the uninstaller left HKLM\\Software\\Quorvan ($view-bit view)"
+done
 echo PASS
