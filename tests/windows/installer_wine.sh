@@ -88,4 +88,41 @@ for view in 64 32; do
     ! wine reg query 'HKLM\Software\Quorvan' "/reg:$view" >/dev/null 2>&1 \
         || fail "the uninstaller left HKLM\\Software\\Quorvan ($view-bit view)"
 done
+
+# Through the pages, with the keyboard: Welcome, the licence (the GPL, read back through the
+# clipboard), the folder, the Start-menu folder, then the last page, whose "Run Zimbrel
+# Passwords" box is ticked: Finish starts the program.
+(cd "$out" && wine "$setup") >"$out/setup-pages.log" 2>&1 &
+xs_track_pid $!
+setup_window=$(xs_find_window 60 --name '^Zimbrel Passwords Setup$') || fail "no installer window"
+xs_keys "$setup_window" Return Tab ctrl+a ctrl+c
+licence=
+for _ in $(seq 100); do
+    licence=$(xclip -o -selection clipboard 2>/dev/null | head -n 2 | tr -d '\r' | xargs) || true
+    [ -n "$licence" ] && break
+    sleep 0.1
+done
+[ "$licence" = "GNU GENERAL PUBLIC LICENSE Version 3, 29 June 2007" ] \
+    || fail "the licence page does not show the GPL: '$licence'"
+xs_keys "$setup_window" Return Return Return # I Agree, Next, Install
+# The files are copied in the installer's own thread; Return reaches Finish once it is shown.
+started=
+for _ in $(seq 120); do
+    xs_keys "$setup_window" Return 2>/dev/null || true
+    if started=$(xs_find_window 1 --name '^ Zimbrel Passwords$'); then break; fi
+done
+[ -n "$started" ] || fail "Finish with \"Run Zimbrel Passwords\" ticked did not start the program"
+import -window root "$out/run_from_finish_page.png"
+xs_keys "$started" alt+x # "E&xit"
+xs_window_gone "$started" || fail "Exit did not end the program started by the installer"
+[ -f "$folder/LICENSE.txt" ] || fail "the installation through the pages lacks LICENSE.txt"
+pages_shortcuts=$(cd "$menu" && find . -type f | sort | tr '\n' ' ')
+[ "$pages_shortcuts" = "$shortcuts" ] \
+    || fail "shortcuts through the pages: $pages_shortcuts; silently: $shortcuts"
+wine "$folder/Uninstall.exe" /S >"$out/uninstall-pages.log" 2>&1 || fail "the uninstaller failed"
+for _ in $(seq 300); do
+    [ -e "$folder" ] || [ -e "$menu" ] || break
+    sleep 0.1
+done
+[ ! -e "$folder" ] && [ ! -e "$menu" ] || fail "the uninstaller left the installation through the pages"
 echo PASS
