@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: the NSIS installer under Wine. It installs silently for the machine, the
-# program starts from its Start-menu shortcut, and the uninstaller takes everything away again.
+# program starts from its Start-menu shortcut, and the uninstaller takes everything away again,
+# the vendor's registry key too. Then once more through the installer's pages: the GPL on the
+# licence page, the program started from the last page, the same shortcuts as the silent one.
 # usage: installer_wine.sh SETUP.EXE OUT-DIR WINE-DIR
 set -euo pipefail
 
