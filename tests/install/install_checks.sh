@@ -110,6 +110,23 @@ case_validators() {
     ! echo "$out" | has -E '(error|warning):' || fail "desktop-file-validate complains"
 
     appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+    # Pedantic too: nothing but the note that the "example" of our reverse-DNS id is no known
+    # top-level domain (it is quorvan.example, a domain reserved for examples).
+    out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || { echo "$out" >&2; fail "appstreamcli validate --pedantic"; }
+    echo "$out"
+    ! echo "$out" | grep -E '^[EWIP]: ' | has -v 'cid-maybe-not-rdns' || fail "appstreamcli validate --pedantic complains"
+    has -Fx '  <project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "project_license"
+    # The homepage is the one the About dialog links to.
+    local homepage
+    homepage=$(sed -n 's/.*&lt;a href=&quot;\(https\?:[^&]*\)&quot;.*/\1/p' "$source/src/dialogs/aboutdialog.ui")
+    [ -n "$homepage" ] || fail "no web link in the About dialog's form"
+    has -Fx "  <url type=\"homepage\">$homepage</url>" "$metainfo" || fail "homepage is not $homepage"
+    # Every label quoted in a German text is a German text of the program, as its catalogue has it.
+    local label
+    while IFS= read -r label; do
+        sed 's/&amp;//g' "$source/translations/zimbrelpass_de.ts" |
+            has -F "<translation>$label</translation>" || fail "the metainfo names \"$label\", which the program does not show"
+    done < <(grep -o '„[^“]*“' "$metainfo" | sed 's/^„//; s/“$//')
     # The tree check also ties the metainfo to the installed desktop entry and icons.
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
     has -F "<release version=\"$version\"" "$metainfo" || fail "release $version missing"

@@ -27,6 +27,21 @@ EXPECTED = {
     'Qt6Core.dll', 'Qt6Gui.dll', 'Qt6Widgets.dll',
     'platforms/qwindows.dll', 'styles/qwindowsvistastyle.dll',
     'libstdc++-6.dll', 'libgcc_s_seh-1.dll', 'libwinpthread-1.dll',
+    'LICENSE.txt', 'licenses/NOTICE.txt', 'licenses/Qt-LGPL-3.0.txt', 'licenses/Qt-copyright.txt',
+    'licenses/GCC-RUNTIME-LIBRARY-EXCEPTION.txt', 'licenses/GCC-copyright.txt',
+    'licenses/MinGW-w64-copyright.txt',
+}
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+
+# Each licence text and a line that only the right text holds.
+LICENCE_TEXTS = {
+    'LICENSE.txt': 'GNU GENERAL PUBLIC LICENSE',
+    'licenses/Qt-LGPL-3.0.txt': 'GNU LESSER GENERAL PUBLIC LICENSE',
+    'licenses/Qt-copyright.txt': 'Upstream-Name: qtbase',
+    'licenses/GCC-RUNTIME-LIBRARY-EXCEPTION.txt': 'GCC RUNTIME LIBRARY EXCEPTION',
+    'licenses/GCC-copyright.txt': 'GCC RUNTIME LIBRARY EXCEPTION',
+    'licenses/MinGW-w64-copyright.txt': 'mingw-w64-libraries/winpthreads/*',
 }
 
 SUBSYSTEMS = {'zimbrelpass.exe': 'Windows GUI', 'zimbrelpass-cli.exe': 'Windows CUI'}
@@ -45,6 +60,38 @@ def pe_info(objdump, path):
     subsystem = next((line.split('(', 1)[1].rstrip(')') for line in out.splitlines()
                       if line.startswith('Subsystem')), None)
     return imports, subsystem
+
+
+def check_licences(root):
+    """The licence texts, in Windows line ends, and a Qt notice that quotes how Qt was built."""
+    texts = {}
+    for name, marker in LICENCE_TEXTS.items():
+        with open(os.path.join(root, name), 'rb') as f:
+            data = f.read()
+        if data.count(b'\n') != data.count(b'\r\n'):
+            fail(f'{name} does not end its lines with CR LF')
+        texts[name] = data.decode('utf-8').replace('\r\n', '\n')
+        if marker not in texts[name]:
+            fail(f'{name} lacks "{marker}"')
+    with open(os.path.join(SOURCE, 'LICENSE'), encoding='utf-8') as f:
+        if texts['LICENSE.txt'] != f.read():
+            fail('LICENSE.txt is not the program\'s LICENSE')
+    with open(os.path.join(root, 'licenses/NOTICE.txt'), 'rb') as f:
+        notice = f.read().decode('utf-8').replace('\r\n', '\n')
+    described = subprocess.run(['bash', os.path.join(SOURCE, 'tools/windows/build-qt.sh'),
+                                '--describe'], check=True, capture_output=True,
+                               text=True).stdout.split()
+    source_version, settings = described[0], described[1:]
+    lines = {line.strip() for line in notice.splitlines()}
+    missing = [s for s in settings if s not in lines]
+    if missing:
+        fail(f'NOTICE.txt lacks the Qt configure options {missing}')
+    qt_version = source_version.split('+')[0]
+    for needed in (f'Qt {qt_version}', "built unchanged from Debian's qt6-base source package", source_version,
+                   'tools/windows/build-qt.sh', 'Qt-LGPL-3.0.txt', 'GCC-RUNTIME-LIBRARY-EXCEPTION.txt',
+                   'MinGW-w64-copyright.txt'):
+        if needed not in notice:
+            fail(f'NOTICE.txt does not say "{needed}"')
 
 
 def main():
@@ -74,6 +121,8 @@ def main():
             with open(os.path.join(root, name), 'rb') as a, open(catalogue, 'rb') as b:
                 if a.read() != b.read():
                     fail(f'{name} is not the catalogue of the build')
+
+        check_licences(root)
 
         # Windows finds the DLLs in the program's folder; the plugins' imports are loaded by then.
         local = {f.lower() for f in files if '/' not in f and f.endswith('.dll')}

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: the NSIS installer under Wine. It installs silently for the machine, the
-# program starts from its Start-menu shortcut, and the uninstaller takes everything away again.
+# program starts from its Start-menu shortcut, and the uninstaller takes everything away again,
+# the vendor's registry key too. Then once more through the installer's pages: the GPL on the
+# licence page, the program started from the last page, the same shortcuts as the silent one.
 # usage: installer_wine.sh SETUP.EXE OUT-DIR WINE-DIR VENDOR BUILT-CATALOGUE...
 set -euo pipefail
 
@@ -40,7 +42,9 @@ query() { # -> the uninstall entry of either registry view, or nothing
 }
 (cd "$out" && wine "$setup" /S) >"$out/setup.log" 2>&1 || fail "the installer failed ($?)"
 for f in zimbrelpass.exe "${catalogues[@]}" Qt6Core.dll platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll libstdc++-6.dll Uninstall.exe; do
+    styles/qwindowsvistastyle.dll libstdc++-6.dll Uninstall.exe LICENSE.txt licenses/NOTICE.txt \
+    licenses/Qt-LGPL-3.0.txt licenses/GCC-RUNTIME-LIBRARY-EXCEPTION.txt \
+    licenses/MinGW-w64-copyright.txt; do
     [ -f "$folder/$f" ] || fail "not installed: $f"
 done
 
@@ -53,9 +57,12 @@ value() { awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); prin
 [[ $(value UninstallString) == *'Zimbrel Passwords\Uninstall.exe'* ]] \
     || fail "UninstallString: '$(value UninstallString)'"
 
-# The shortcut: the program, started in the installation folder where its catalogue lies.
+# The shortcut: the program, started in the installation folder where its catalogue lies. A
+# silent installation makes the same shortcuts as one through the pages: these two.
 lnk="$menu/Zimbrel Passwords.lnk"
 [ -f "$lnk" ] || fail "no Start-menu shortcut (all users): $lnk"
+shortcuts=$(cd "$menu" && find . -type f | sort | tr '\n' ' ')
+[ "$shortcuts" = "./Uninstall.lnk ./Zimbrel Passwords.lnk " ] || fail "Start-menu shortcuts: $shortcuts"
 { read -r target; read -r workdir; } < <(/usr/bin/python3 "$here/read_lnk.py" "$lnk" | tr -d '\r')
 echo "shortcut: $target in $workdir"
 [ "${target,,}" = 'c:\program files\zimbrel passwords\zimbrelpass.exe' ] \
@@ -84,4 +91,46 @@ done
 [ ! -e "$folder" ] || fail "the uninstaller left $(find "$folder" | head -5)"
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu folder"
 [ -z "$(query)" ] || fail "the uninstaller left the registry entry"
+# Nor the vendor's key, which held only the program's key.
+for view in 64 32; do
+    ! wine reg query "HKLM\\Software\\$vendor" "/reg:$view" >/dev/null 2>&1 \
+        || fail "the uninstaller left HKLM\\Software\\$vendor ($view-bit view)"
+done
+
+# Through the pages, with the keyboard: Welcome, the licence (the GPL, read back through the
+# clipboard), the folder, the Start-menu folder, then the last page, whose "Run Zimbrel
+# Passwords" box is ticked: Finish starts the program.
+(cd "$out" && wine "$setup") >"$out/setup-pages.log" 2>&1 &
+xs_track_pid $!
+setup_window=$(xs_find_window 60 --name '^Zimbrel Passwords Setup$') || fail "no installer window"
+xs_keys "$setup_window" Return Tab ctrl+a ctrl+c
+licence=
+for _ in $(seq 100); do
+    licence=$(xclip -o -selection clipboard 2>/dev/null | head -n 2 | tr -d '\r' | xargs) || true
+    [ -n "$licence" ] && break
+    sleep 0.1
+done
+[ "$licence" = "GNU GENERAL PUBLIC LICENSE Version 3, 29 June 2007" ] \
+    || fail "the licence page does not show the GPL: '$licence'"
+xs_keys "$setup_window" Return Return Return # I Agree, Next, Install
+# The files are copied in the installer's own thread; Return reaches Finish once it is shown.
+started=
+for _ in $(seq 120); do
+    xs_keys "$setup_window" Return 2>/dev/null || true
+    if started=$(xs_find_window 1 --name '^ Zimbrel Passwords$'); then break; fi
+done
+[ -n "$started" ] || fail "Finish with \"Run Zimbrel Passwords\" ticked did not start the program"
+import -window root "$out/run_from_finish_page.png"
+xs_keys "$started" alt+x # "E&xit"
+xs_window_gone "$started" || fail "Exit did not end the program started by the installer"
+[ -f "$folder/LICENSE.txt" ] || fail "the installation through the pages lacks LICENSE.txt"
+pages_shortcuts=$(cd "$menu" && find . -type f | sort | tr '\n' ' ')
+[ "$pages_shortcuts" = "$shortcuts" ] \
+    || fail "shortcuts through the pages: $pages_shortcuts; silently: $shortcuts"
+wine "$folder/Uninstall.exe" /S >"$out/uninstall-pages.log" 2>&1 || fail "the uninstaller failed"
+for _ in $(seq 300); do
+    [ -e "$folder" ] || [ -e "$menu" ] || break
+    sleep 0.1
+done
+[ ! -e "$folder" ] && [ ! -e "$menu" ] || fail "the uninstaller left the installation through the pages"
 echo PASS

@@ -4,6 +4,8 @@
 # change of settings builds afresh and an unchanged one is reused. Prints the Qt prefix on stdout.
 #   build-qt.sh            build once, then reuse
 #   build-qt.sh --cached   only print the prefix of a finished build (fails when there is none)
+#   build-qt.sh --describe print the Debian version of the qt6-base source, then the configure
+#                          settings one per line (the Windows packages' Qt notice quotes them)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -31,6 +33,12 @@ settings=(
 key=$( { echo "$qt_version"; printf '%s\n' "${settings[@]}"; cat "$here/mingw-w64-x86_64.cmake"; } \
        | sha256sum | cut -c1-12)
 prefix=$cache_root/qt-$qt_version-win64-$key
+
+if [ "${1:-}" = --describe ]; then
+    dpkg-query -W -f='${Version}\n' qt6-base-dev
+    printf '%s\n' "${settings[@]}"
+    exit
+fi
 
 # --cached: print the prefix if it is built, else fail; builds nothing.
 if [ "${1:-}" = --cached ]; then
