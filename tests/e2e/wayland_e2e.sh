@@ -7,9 +7,10 @@
 # - wayland_probe: the main, list and About windows maximized as Qt's frame and showMaximized do,
 #   then restored; the list and About name the main window as their parent (set_parent);
 # - the real program in weston on Xvfb, maximized and restored by the compositor's own key
-#   (Super+Shift+M), Generate pressed while maximized; screenshots of both states.
+#   (Super+Shift+M), Generate pressed while maximized; screenshots of both states; Copy all of a
+#   batch offers both clipboard markers (wl-paste --list-types).
 # usage: wayland_e2e.sh <zimbrelpass> <wayland_probe> <qt-plugin-dir> <output-dir>
-# Exit 77 = skipped (weston or Qt's wayland platform missing).
+# Exit 77 = skipped (weston, Qt's wayland platform or wl-clipboard missing).
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -30,6 +31,7 @@ command -v weston >/dev/null || { echo "SKIP: weston is not installed"; exit 77;
 has_line() { grep -qE "$2" "$1" 2>/dev/null; }
 alive() { kill -0 "$1" 2>/dev/null; }
 watch_pid=
+skipped=0
 
 # Polls for a condition; the limit only keeps a broken run from hanging, it is no measure.
 wait_until() { # description command...
@@ -165,6 +167,36 @@ xdotool key alt+g
 wait_until "a frame after Generate" more_commits "$before"
 screenshot "$out/weston-restored.png"
 alive "$app_pid" || fail "restored by the compositor, the program ended: $(grep -v '^\[' "$out/keys.log" | tail -n 2)"
+
+# A batch of three, and Copy all in its list: the clipboard offers the passwords with both
+# markers that keep clipboard managers from storing them.
+if command -v wl-paste >/dev/null; then
+    toplevels() { grep -cE 'get_toplevel\(new id' "$out/keys.log" || true; }
+    more_toplevels() { [ "$(toplevels)" -gt "$1" ]; }
+    before=$(toplevels)
+    xdotool key alt+n ctrl+a 3 alt+g
+    wait_until "the list window" more_toplevels "$before"
+    list_focused() { # the keyboard entered a surface after the list's toplevel was made
+        awk -v n="$before" '/get_toplevel\(new id/ {made++}
+                            made > n && /wl_keyboard@[0-9]+\.enter\(/ {found=1}
+                            END {exit !found}' "$out/keys.log"
+    }
+    wait_until "the keyboard in the list" list_focused
+    xdotool key alt+o
+    offered() {
+        timeout 30 "${wl_env[@]}" WAYLAND_DEBUG= wl-paste --list-types >"$out/types.txt" 2>&1 \
+            && grep -qx 'x-kde-passwordManagerHint' "$out/types.txt"
+    }
+    wait_until "the copy on the clipboard (offered: $(cat "$out/types.txt" 2>/dev/null))" offered
+    grep -qx 'application/x-copyq-hidden' "$out/types.txt" \
+        || fail "the copy lacks application/x-copyq-hidden: $(cat "$out/types.txt")"
+    grep -qx 'text/plain;charset=utf-8' "$out/types.txt" \
+        || fail "the copy is not plain text: $(cat "$out/types.txt")"
+else
+    echo "SKIP: wl-clipboard is not installed, so the clipboard check did not run"
+    skipped=1
+fi
 kill "$app_pid"
 stop_weston
-echo "PASS: app_id, fixed size, parents, maximized and restored by frame, widget and compositor"
+echo "PASS: app_id, fixed size, parents, maximize by frame, widget and compositor, clipboard markers"
+[ $skipped = 0 ] || exit 77
