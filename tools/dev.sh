@@ -18,7 +18,7 @@ run_packages=(fonts-dejavu-core fonts-liberation fonts-wine)
 test_packages=(xvfb xauth xdotool xclip x11-utils openbox imagemagick python3
                binutils-mingw-w64-x86-64 desktop-file-utils appstream man-db dpkg-dev file
                clang-format copyq at-spi2-core python3-pyatspi dbus-x11 qt6ct clang
-               libclang-rt-14-dev)
+               libclang-rt-14-dev weston wl-clipboard qt6-wayland)
 
 install_missing() {
     local missing=() pkg
