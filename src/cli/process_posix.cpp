@@ -83,3 +83,8 @@ void writeStandardError(const QString &text)
         left -= n;
     }
 }
+
+QString platformHelpSwitch()
+{
+    return {};
+}
