@@ -151,22 +151,22 @@ configured() { # width-regex: the last configure has that width, acknowledged, a
 }
 more_commits() { [ "$(commits)" -gt "$1" ]; }
 
-# weston gives new windows the keyboard; its key is Super+Shift+M.
-xdotool key super+shift+m
-wait_until "a maximized configure" configured '[1-9][0-9]*'
-before=$(commits)
-xdotool key alt+g
-# Two frames: the button pressed, then released with the new password.
-wait_until "the frames of Generate" more_commits "$((before + 1))"
-screenshot "$out/weston-maximized.png"
-alive "$app_pid" || fail "maximized by the compositor, the program ended: $(grep -v '^\[' "$out/keys.log" | tail -n 2)"
-xdotool key super+shift+m
-wait_until "the restoring configure" configured '0'
-before=$(commits)
-xdotool key alt+g
-wait_until "a frame after Generate" more_commits "$before"
-screenshot "$out/weston-restored.png"
-alive "$app_pid" || fail "restored by the compositor, the program ended: $(grep -v '^\[' "$out/keys.log" | tail -n 2)"
+# weston gives new windows the keyboard; its key is Super+Shift+M. Each time, Generate, and the
+# program alive afterwards.
+by_key() { # state width-regex
+    local before
+    xdotool key super+shift+m
+    wait_until "the $1 configure" configured "$2"
+    before=$(commits)
+    xdotool key alt+g
+    # Two frames: the button pressed, then released with the new password.
+    wait_until "the frames of Generate" more_commits "$((before + 1))"
+    screenshot "$out/weston-$1.png"
+    alive "$app_pid" \
+        || fail "$1 by the compositor, the program ended: $(grep -v '^\[' "$out/keys.log" | tail -n 2)"
+}
+by_key maximized '[1-9][0-9]*'
+by_key restored '0'
 
 # A batch of three, and Copy all in its list: the clipboard offers the passwords with both
 # markers that keep clipboard managers from storing them.
