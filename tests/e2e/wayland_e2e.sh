@@ -111,6 +111,7 @@ alive "$app_pid" || fail "the program ended: $(tail -n 3 "$out/program.log")"
 kill "$app_pid"
 
 # A renamed copy is still the same application to the desktop.
+copy_dir=
 xs_tempdir copy_dir
 cp "$program" "$copy_dir/renamed-passwords"
 launch "$out/renamed.log" "$copy_dir/renamed-passwords"
