@@ -63,8 +63,10 @@ start_weston() { # log backend-args...
     wl_pid=$!
     xs_track_pid "$wl_pid"
     wait_until "weston's socket (see $log)" test -S "$rt/wl-zimbrel"
+    # Sanitizer builds: full stacks, so that the suppressions find Mesa's frames (tools/lsan.supp).
     wl_env=(env -u DISPLAY -u LANGUAGE XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY=wl-zimbrel
-            QT_QPA_PLATFORM=wayland LC_ALL=C.UTF-8 LANG=C.UTF-8 WAYLAND_DEBUG=client)
+            QT_QPA_PLATFORM=wayland LC_ALL=C.UTF-8 LANG=C.UTF-8 WAYLAND_DEBUG=client
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0")
 }
 stop_weston() {
     kill "$wl_pid" 2>/dev/null || true
