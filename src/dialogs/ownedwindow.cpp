@@ -150,8 +150,8 @@ void FixedSizeKeeper::watch()
     window->installEventFilter(this);
     // A request from our side (Qt's frame, showMaximized) reaches this at once, before the
     // compositor answers it: from now on the answer may come at any size, also when Qt applies
-    // it after a paint rather than in a call of its own. Opened quietly, so the compositor still
-    // knows the window as fixed, and GNOME, which refuses to maximize it, goes on refusing.
+    // it after a paint rather than in a call of its own. Opened quietly, so a compositor that
+    // refuses the request still knows the window as fixed and offers no resizing.
     connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         if (state & heldStates) {
             m_requested = true;

@@ -10,8 +10,8 @@ class QWidget;
 // and weston ends a client whose maximized surface does not take the configured size. So while
 // the desktop holds the window maximized or full screen, it takes the size it is given, the
 // form staying at its place; the fixed size comes back when the desktop restores it. The
-// compositor is told of no other size limits meanwhile, so one that refuses to maximize a
-// fixed window (GNOME) keeps refusing. Call after setupUi, which fixes the size.
+// compositor is told of no other size limits meanwhile, so it offers no resizing. Call after
+// setupUi, which fixes the size.
 void keepFixedSizeWhenMaximized(QWidget *window);
 
 // Makes `window` a dialog of `owner` at the window-system level (WM_TRANSIENT_FOR on X11,
