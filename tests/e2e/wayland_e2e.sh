@@ -5,7 +5,8 @@
 # - the real program: app_id "zimbrelpass" (a renamed copy too), fixed 380x280 size hints, a
 #   screenshot through weston's screenshooter;
 # - wayland_probe: the main, list and About windows maximized as Qt's frame and showMaximized do,
-#   then restored; the list and About name the main window as their parent (set_parent);
+#   then restored; the list and About name the main window as their parent (set_parent); again
+#   on GNOME's mutter, headless, where it is installed;
 # - the real program in weston on Xvfb, maximized and restored by the compositor's own key
 #   (Super+Shift+M), Generate pressed while maximized; screenshots of both states; Copy all of a
 #   batch offers both clipboard markers (wl-paste --list-types).
@@ -137,6 +138,34 @@ main_toplevel=$(grep -oE 'get_toplevel\(new id xdg_toplevel@[0-9]+\)' "$out/prob
 parents=$(grep -cE "set_parent\($main_toplevel\)" "$out/probe.log" || true)
 [ "$parents" = 2 ] || fail "$parents windows name $main_toplevel as their parent, not 2"
 stop_weston
+
+# ---- the same on GNOME's mutter, headless, where it is installed ----------------------------
+if command -v mutter >/dev/null && command -v dbus-run-session >/dev/null; then
+    mutter_rt=
+    xs_tempdir mutter_rt
+    chmod 700 "$mutter_rt"
+    set +e
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    env -u DISPLAY -u LANGUAGE XDG_RUNTIME_DIR="$mutter_rt" LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
+        timeout 300 dbus-run-session -- bash -c '
+            mutter --headless --wayland --no-x11 --wayland-display=wl-zimbrel \
+                --virtual-monitor 1024x768 >"$1" 2>&1 &
+            for _ in $(seq 600); do
+                [ -S "$XDG_RUNTIME_DIR/wl-zimbrel" ] && break
+                sleep 0.1
+            done
+            WAYLAND_DISPLAY=wl-zimbrel QT_QPA_PLATFORM=wayland "$2"
+            rc=$?
+            kill %1
+            exit $rc' _ "$out/mutter.log" "$probe" >"$out/probe-mutter.log" 2>&1
+    rc=$?
+    set -e
+    grep -E '^(ok|FAIL|PASS)' "$out/probe-mutter.log" | sed 's/^/mutter: /'
+    [ $rc = 0 ] || fail "on mutter, wayland_probe exit status $rc: $(tail -n 3 "$out/probe-mutter.log")"
+else
+    echo "NOTE: mutter is not installed, so the windows were maximized on weston only"
+fi
 
 # ---- weston in Xvfb: the compositor's own maximize key -------------------------------------
 xs_start_x "$out/xvfb.log"
