@@ -20,7 +20,8 @@ run_packages=(fonts-dejavu-core fonts-liberation fonts-wine)
 test_packages=(xvfb xauth xdotool xclip x11-utils openbox imagemagick python3
                binutils-mingw-w64-x86-64 desktop-file-utils appstream man-db dpkg-dev file
                clang-format copyq at-spi2-core python3-pyatspi dbus-x11 qt6ct clang
-               libclang-rt-14-dev libtsan2 libbenchmark-dev)
+               libclang-rt-14-dev libtsan2 libbenchmark-dev
+               weston wl-clipboard qt6-wayland)
 # The licence check of the tree and Debian's policy check of the package.
 test_packages+=(reuse lintian)
 

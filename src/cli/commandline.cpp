@@ -2,6 +2,8 @@
 // Reading the flags is kept apart from mapping them: the preset first, then explicit choices.
 #include "commandline.h"
 
+#include "process.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -217,12 +219,35 @@ QString suggestion(const QCommandLineParser &parser, const Flags &flags,
     return {};
 }
 
+// Whether `argument` leaves the next one to be its option's value: "--exclude", "-x", or short
+// options run together whose first one that takes a value comes last ("-sx").
+bool wantsValue(const QString &argument, const QList<QCommandLineOption> &all)
+{
+    const auto takesValue = [&](const QString &name) {
+        return std::any_of(all.cbegin(), all.cend(), [&](const auto &o) {
+            return !o.valueName().isEmpty() && o.names().contains(name);
+        });
+    };
+    if (argument.startsWith(u"--"))
+        return !argument.contains(u'=') && takesValue(argument.sliced(2));
+    if (argument.size() < 2 || argument[0] != u'-')
+        return false;
+    for (qsizetype k = 1; k < argument.size(); ++k) {
+        if (takesValue(QString(argument[k])))
+            return k == argument.size() - 1;
+    }
+    return false;
+}
+
 // "--keyword=X" becomes "--keyword" "X" for every option that takes a value. Qt's parser
 // copies the tail of every "--" argument into a temporary it frees without wiping, while a
 // value in an argument of its own is only shared; so the keyword leaves no copy behind.
+// The system's help switch ("/?" on Windows) becomes "--help", unless it is an option's value,
+// as in "-x /?".
 QStringList splitAssignments(const QStringList &arguments, const Flags &flags)
 {
     const QList<QCommandLineOption> all = flags.all();
+    const QString helpSwitch = platformHelpSwitch();
     QStringList split;
     split.reserve(arguments.size() * 2);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -230,6 +255,11 @@ QStringList splitAssignments(const QStringList &arguments, const Flags &flags)
         if (i > 0 && argument == u"--") {
             split.append(arguments.mid(i));
             break;
+        }
+        if (i > 0 && !helpSwitch.isEmpty() && argument == helpSwitch
+            && !(i > 1 && wantsValue(arguments[i - 1], all))) {
+            split.append(u"--help"_s);
+            continue;
         }
         const qsizetype assign = argument.indexOf(u'=');
         if (i > 0 && argument.startsWith(u"--") && assign > 2) {

@@ -1,5 +1,6 @@
 // Zimbrel Passwords command line: the keyword's line from a Windows console or pipe.
-// The console's mode is put back on every way out, Ctrl+C and Ctrl+Break included.
+// The console's mode is put back on every way out, Ctrl+C and Ctrl+Break included; Ctrl+C ends
+// the prompt as an interrupted read.
 #include "cli/process.h"
 #include "cli/secrettext.h"
 #include "cli/winerror.h"
@@ -19,6 +20,8 @@ HANDLE consoleInput = nullptr;
 DWORD savedMode = 0;
 std::atomic<bool> modeChanged{false};
 std::atomic<bool> interrupted{false};
+std::atomic<bool> reading{false};
+constexpr WORD returnScanCode = 0x1c;
 
 void restoreMode()
 {
@@ -27,16 +30,36 @@ void restoreMode()
 }
 
 // Runs on a thread of its own when Ctrl+C or Ctrl+Break is pressed or the console closes.
-BOOL WINAPI restoreConsole(DWORD event)
+BOOL WINAPI endPrompt(DWORD event)
 {
-    restoreMode();
-    if (event == CTRL_C_EVENT) {
-        // The read returns with nothing; the prompt then ends the process as Ctrl+C would.
-        interrupted = true;
-        return TRUE;
+    if (event != CTRL_C_EVENT) {
+        restoreMode();
+        return FALSE; // the default handler ends the process, as without us
     }
-    return FALSE; // the default handler ends the process, as without us
+    // The prompt ends itself: the read is broken off here, and the reading thread puts the
+    // console back and reports the interruption. Windows' console ends a pending read on
+    // Ctrl+C by itself; Wine's reads on, so the read is cancelled. A read that a cancel does
+    // not reach, or one that begins only now, ends at a Return put into the input, which the
+    // prompt drops with the rest of it.
+    interrupted = true;
+    if (reading) {
+        ::CancelIoEx(consoleInput, nullptr);
+        std::array<INPUT_RECORD, 2> keys{};
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i].EventType = KEY_EVENT;
+            KEY_EVENT_RECORD &key = keys[i].Event.KeyEvent;
+            key.bKeyDown = i == 0;
+            key.wRepeatCount = 1;
+            key.wVirtualKeyCode = VK_RETURN;
+            key.wVirtualScanCode = returnScanCode;
+            key.uChar.UnicodeChar = L'\r';
+        }
+        DWORD written = 0;
+        ::WriteConsoleInputW(consoleInput, keys.data(), DWORD(keys.size()), &written);
+    }
+    return TRUE;
 }
+
 // Reads UTF-16 straight from the console, so the code page plays no part.
 LineEnd readFromConsole(HANDLE input, DWORD mode, KeywordLine &line, qsizetype maxUnits)
 {
@@ -44,7 +67,8 @@ LineEnd readFromConsole(HANDLE input, DWORD mode, KeywordLine &line, qsizetype m
     savedMode = mode;
     interrupted = false;
     modeChanged = true;
-    ::SetConsoleCtrlHandler(restoreConsole, TRUE);
+    reading = true;
+    ::SetConsoleCtrlHandler(endPrompt, TRUE);
     ::SetConsoleMode(input, (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT)
                                 & ~DWORD(ENABLE_ECHO_INPUT));
     writeStandardError(u"Keyword: "_s);
@@ -54,7 +78,7 @@ LineEnd readFromConsole(HANDLE input, DWORD mode, KeywordLine &line, qsizetype m
     // Room for the longest line from the start, so no growing leaves an old copy behind.
     text.reserve(maxUnits + qsizetype(chunk.size()));
     LineEnd end = LineEnd::EndOfFile;
-    for (;;) {
+    while (!interrupted) {
         DWORD n = 0;
         if (!::ReadConsoleW(input, chunk.data(), DWORD(chunk.size()), &n, nullptr)) {
             const DWORD code = ::GetLastError();
@@ -62,7 +86,7 @@ LineEnd readFromConsole(HANDLE input, DWORD mode, KeywordLine &line, qsizetype m
             line.reason = systemErrorText(code);
             break;
         }
-        if (n == 0) {
+        if (n == 0 || interrupted) {
             // A console read ends empty only when Ctrl+C broke it off.
             end = LineEnd::Interrupted;
             break;
@@ -78,17 +102,19 @@ LineEnd readFromConsole(HANDLE input, DWORD mode, KeywordLine &line, qsizetype m
             break;
         }
     }
+    reading = false;
     wipeMemory(chunk.data(), chunk.size() * sizeof(wchar_t));
+    if (interrupted) {
+        end = LineEnd::Interrupted;
+        wipe(text);
+        // What was typed after Ctrl+C is part of the keyword, not a command for the shell.
+        ::FlushConsoleInputBuffer(input);
+    }
 
     restoreMode();
-    ::SetConsoleCtrlHandler(restoreConsole, FALSE);
+    ::SetConsoleCtrlHandler(endPrompt, FALSE);
     // The Return key was not echoed.
     writeStandardError(u"\n"_s);
-    if (interrupted) {
-        wipe(text);
-        // With the console restored, end the way Ctrl+C ends a console program.
-        ::ExitProcess(STATUS_CONTROL_C_EXIT);
-    }
     // The console ends a line with CR LF.
     if (text.endsWith(u'\r'))
         text.chop(1);

@@ -18,5 +18,9 @@ std::optional<QStringList> commandLineArguments(int argc, char *argv[], QString 
 // Overwrites what the system keeps of the command line, once the arguments have been read.
 void wipeCommandLine(int argc, char *argv[]);
 
+// The system's own way to ask a program for help, besides --help: "/?" on Windows, nothing
+// elsewhere (where "/?" is a path).
+QString platformHelpSwitch();
+
 // UTF-8 on a pipe or file, as the terminal or console shows it otherwise.
 void writeStandardError(const QString &text);

@@ -68,3 +68,8 @@ void writeStandardError(const QString &text)
         left -= n;
     }
 }
+
+QString platformHelpSwitch()
+{
+    return {};
+}

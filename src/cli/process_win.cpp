@@ -96,3 +96,8 @@ QString systemErrorText(unsigned long code)
         message = u"error %1"_s.arg(code);
     return message;
 }
+
+QString platformHelpSwitch()
+{
+    return u"/?"_s;
+}

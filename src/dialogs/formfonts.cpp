@@ -17,6 +17,9 @@ QString formFamily()
     const auto hasTahoma = [&] {
         return QFontDatabase::families().contains(tahoma, Qt::CaseInsensitive);
     };
+#ifdef Q_OS_LINUX
+    // On Windows the path would name a folder on the current drive: under Wine, started from
+    // drive Z:, the host's regular Tahoma would stand in for the system's own pair.
     if (!hasTahoma()) {
         // Debian's fonts-wine puts Tahoma where fontconfig does not look. Its bold face has
         // hairline strokes, so the regular face alone is added and bold is drawn from it.
@@ -24,6 +27,7 @@ QString formFamily()
         if (QFile::exists(path))
             QFontDatabase::addApplicationFont(path);
     }
+#endif
     return hasTahoma() ? tahoma : u"Arial"_s;
 }
 

@@ -36,6 +36,8 @@ private:
         return all;
     }
     void watch();
+    // The native window's limits open, without new size hints to the compositor.
+    void openQuietly();
     void release();
     void restore();
 
@@ -43,6 +45,7 @@ private:
     const QSize m_size;
     QPointer<QWindow> m_window;
     bool m_released = false;
+    bool m_requested = false; // a maximize of ours that the compositor has not answered yet
 };
 
 // Qt's Wayland client applies a compositor's configure in a call queued for the platform window,
@@ -97,15 +100,21 @@ FixedSizeKeeper *FixedSizeKeeper::of(const QWindow *window)
     return nullptr;
 }
 
-void FixedSizeKeeper::applyFreely(QObject *platformWindow, QEvent *call)
+void FixedSizeKeeper::openQuietly()
 {
     QWindowPrivate *native = qt_window_private(m_window);
     native->minimumSize = QSize(0, 0);
     native->maximumSize = QSize(QWINDOWSIZE_MAX, QWINDOWSIZE_MAX);
+}
+
+void FixedSizeKeeper::applyFreely(QObject *platformWindow, QEvent *call)
+{
+    openQuietly();
     const QPointer<QWidget> widget(m_widget);
     platformWindow->event(call);
-    if (!widget || !m_window)
+    if (!widget || !m_window || m_requested)
         return;
+    QWindowPrivate *native = qt_window_private(m_window);
     native->minimumSize = m_widget->minimumSize();
     native->maximumSize = m_widget->maximumSize();
     // A normal state that came with a size of its own.
@@ -123,6 +132,7 @@ bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
                && event->spontaneous()) {
         // The desktop's own word on the state. Only now may the size shrink again: until the
         // restored state is configured, a maximized surface must keep its size.
+        m_requested = false;
         if (m_window->windowStates() & heldStates)
             release();
         else
@@ -138,11 +148,15 @@ void FixedSizeKeeper::watch()
         return;
     m_window = window;
     window->installEventFilter(this);
-    // A request from our side (Qt's Wayland frame, showMaximized) reaches this at once, before
-    // the compositor answers it.
+    // A request from our side (Qt's frame, showMaximized) reaches this at once, before the
+    // compositor answers it: from now on the answer may come at any size, also when Qt applies
+    // it after a paint rather than in a call of its own. Opened quietly, so a compositor that
+    // refuses the request still knows the window as fixed and offers no resizing.
     connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        if (state & heldStates)
-            release();
+        if (state & heldStates) {
+            m_requested = true;
+            openQuietly();
+        }
     });
 }
 

@@ -5,12 +5,13 @@
 
 class QWidget;
 
-// Keeps a fixed-size window alive and whole when the desktop maximizes it anyway. Some
-// compositors (weston) maximize a window of fixed size on request and then end the client
-// whose surface does not take the configured size, and Qt's own Wayland frame offers maximize
-// on every window. So while the desktop holds the window maximized or full screen, the window
-// takes whatever size it is given, the form staying at its place; the fixed size comes back
-// when the desktop restores it. Call after setupUi, which fixes the size.
+// Keeps a fixed-size window alive and whole when the desktop maximizes it anyway. Qt's own
+// Wayland frame offers maximize on every window, weston maximizes any window on Super+Shift+M,
+// and weston ends a client whose maximized surface does not take the configured size. So while
+// the desktop holds the window maximized or full screen, it takes the size it is given, the
+// form staying at its place; the fixed size comes back when the desktop restores it. The
+// compositor is told of no other size limits meanwhile, so it offers no resizing. Call after
+// setupUi, which fixes the size.
 void keepFixedSizeWhenMaximized(QWidget *window);
 
 // Makes `window` a dialog of `owner` at the window-system level (WM_TRANSIENT_FOR on X11,

@@ -613,7 +613,11 @@ void TestCli::countStreams()
 
 void TestCli::helpAndVersion()
 {
-    for (const QString &flag : {u"-h"_s, u"--help"_s}) {
+    QStringList helpFlags{u"-h"_s, u"--help"_s};
+#ifdef Q_OS_WIN
+    helpFlags.append(u"/?"_s); // as the system's own programs take it
+#endif
+    for (const QString &flag : std::as_const(helpFlags)) {
         const CliRun run = runCli({flag});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QByteArray());
@@ -644,6 +648,21 @@ void TestCli::helpAndVersion()
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("zimbrelpass-cli " ZIMBREL_VERSION "\n"));
     }
+    // "/?" as a value is text, everywhere: the exclusions of "-x /?" and of "-sx /?".
+    for (const QStringList &arguments :
+         {QStringList{u"-x"_s, u"/?"_s}, QStringList{u"-sx"_s, u"/?"_s},
+          QStringList{u"--exclude"_s, u"/?"_s}}) {
+        const CliRun run = runCli(arguments + QStringList{u"-l"_s, u"999"_s, u"-s"_s});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.size(), 1000);
+        QVERIFY2(!run.out.contains('/') && !run.out.contains('?'), run.out.constData());
+    }
+#ifndef Q_OS_WIN
+    // Elsewhere "/?" is a path, which the program takes no more than any other.
+    const CliRun run = runCli({u"/?"_s});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.err.startsWith("zimbrelpass-cli: Unexpected argument '/?'."));
+#endif
 }
 
 // POSIX only: shells that make raw bytes, arguments longer than a Windows command line can

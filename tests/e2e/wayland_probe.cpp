@@ -131,6 +131,17 @@ void checkSecondary(QWidget *window, QWidget *main, const QString &name)
     check(waitFor([&] { return !alive || !alive->isVisible(); }), name + u" closed"_s);
 }
 
+template<typename Dialog>
+void openSecondary(ZimbrelPass &main, QAbstractButton *button, const QString &name)
+{
+    button->click();
+    Dialog *dialog = nullptr;
+    check(waitFor([&] { return (dialog = newestWindow<Dialog>()) != nullptr; }),
+          name + u" opened"_s);
+    if (dialog)
+        checkSecondary(dialog, &main, name);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,19 +158,8 @@ int main(int argc, char **argv)
     check(!main.txtNewPass->text().isEmpty(), u"a password after the maximize"_s);
 
     main.sboxNum->setValue(5);
-    main.btnGenerate->click();
-    PasswordListDialog *list = nullptr;
-    check(waitFor([&] { return (list = newestWindow<PasswordListDialog>()) != nullptr; }),
-          u"list opened"_s);
-    if (list)
-        checkSecondary(list, &main, u"list"_s);
-
-    main.btnAbout->click();
-    AboutDialog *about = nullptr;
-    check(waitFor([&] { return (about = newestWindow<AboutDialog>()) != nullptr; }),
-          u"About opened"_s);
-    if (about)
-        checkSecondary(about, &main, u"About"_s);
+    openSecondary<PasswordListDialog>(main, main.btnGenerate, u"list"_s);
+    openSecondary<AboutDialog>(main, main.btnAbout, u"About"_s);
 
     std::printf("%s\n", failed ? "FAIL" : "PASS");
     return failed ? 1 : 0;

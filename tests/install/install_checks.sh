@@ -304,7 +304,7 @@ case_deb() {
     for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
         echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | has -xF "$dep" || fail "Depends lacks $dep"
     done
-    [ "$(field Recommends)" = "fonts-wine, fonts-liberation" ] || fail "Recommends: $(field Recommends)"
+    [ "$(field Recommends)" = "fonts-wine, fonts-liberation, qt6-wayland" ] || fail "Recommends: $(field Recommends)"
     dpkg-deb -f "$deb" Description | sed -n 1p | has 'password generator' || fail "Description"
     [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "no extended description"
 

@@ -88,6 +88,8 @@ done
 # About: its version row against renderings of the same dialog by the same Qt under this Wine.
 xdotool mousemove --window "$main" 362 262 click 1
 about=$(xs_find_window 30 --name '^About\.\.\.$') || fail "no About window"
+owner=$(xprop -id "$about" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
+[ "$((owner))" = "$((main))" ] || fail "About's owner is '$owner', not the main window $main"
 read -r _ _ w h <<<"$(xs_geometry "$about")"
 [ "${w}x$h" = 340x180 ] || fail "About window is ${w}x$h, not 340x180"
 shot "$about" about_dialog
@@ -116,6 +118,9 @@ xs_window_gone "$about" || fail "Escape did not close the About window"
 # A batch of five in the list dialog.
 xs_keys "$main" alt+n ctrl+a 5 alt+g
 list=$(xs_find_window 30 --name '^Password List$') || fail "no Password List window"
+# Owned by the main window, which Wine tells the X window manager as WM_TRANSIENT_FOR.
+owner=$(xprop -id "$list" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
+[ "$((owner))" = "$((main))" ] || fail "the list's owner is '$owner', not the main window $main"
 shot "$list" list_dialog
 xs_keys "$list" alt+o
 sleep 0.5

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Zimbrel Passwords: Ctrl+C at zimbrelpass-cli's keyword prompt, in a Wine console.
+
+usage: ctrlc_wine.py COMMAND... (the command that starts zimbrelpass-cli.exe under Wine)
+
+Starts `--repeat` on a pseudo-terminal, so Wine gives the program a console, types part of a
+keyword and presses Ctrl+C. The prompt must end by itself, without a Return: with the
+"interrupted" message and exit status 2, and nothing of the keyword shown."""
+import os
+import pty
+import select
+import sys
+import time
+
+# Guards against a run that hangs, not measures: a Wine prefix may take long to start.
+START_GUARD_S = 300
+END_GUARD_S = 60
+TYPED = b"half-typed"
+
+
+def main():
+    command = sys.argv[1:] + ["--repeat", "--date", "2026-03-01"]
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execvp(command[0], command)
+    shown = bytearray()
+
+    def read_until(condition, guard_s):
+        deadline = time.monotonic() + guard_s
+        while not condition():
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return False
+            ready, _, _ = select.select([fd], [], [], left)
+            if not ready:
+                continue
+            try:
+                data = os.read(fd, 4096)
+            except OSError:  # the program and its console are gone
+                return condition()
+            if not data:
+                return condition()
+            shown.extend(data)
+        return True
+
+    def ended():
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            ended.status = os.waitstatus_to_exitcode(status)
+        return done != 0 or hasattr(ended, "status")
+
+    # Wine's console writes the prompt with cursor controls between its characters.
+    if not read_until(lambda: b"Keyword:" in shown, START_GUARD_S):
+        sys.exit(f"FAIL: no prompt; shown: {bytes(shown)!r}")
+    os.write(fd, TYPED)
+    os.write(fd, b"\x03")
+    if not read_until(ended, END_GUARD_S):
+        os.write(fd, b"\r")  # let it go, then report
+        sys.exit(f"FAIL: the prompt read on after Ctrl+C; shown: {bytes(shown)!r}")
+    # Whatever the console still had to show.
+    read_until(lambda: False, 0.5)
+    text = bytes(shown)
+    print(repr(text))
+    if TYPED in text:
+        sys.exit("FAIL: the keyword was shown")
+    if b"zimbrelpass-cli: Reading the keyword was interrupted." not in text:
+        sys.exit("FAIL: no interrupted message")
+    if ended.status != 2:
+        sys.exit(f"FAIL: exit status {ended.status}, not 2")
+    print("PASS: Ctrl+C ended the prompt with echo off, the message and exit status 2")
+
+
+if __name__ == "__main__":
+    main()
