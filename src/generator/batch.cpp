@@ -2,8 +2,8 @@
 // Each worker owns its random source and generator; they meet only at the next-index counter.
 // The workers are Qt Concurrent tasks on a thread pool whose threads outlive a batch: starting
 // fresh threads for every batch cost more than making 9999 passwords, and each new thread took
-// a malloc arena of its own. Every worker is started by the caller at once: a mapped sequence's
-// first thread starts the others one after the other, which cost a third of a batch on 16 cores.
+// a malloc arena of its own. The caller starts one worker and the workers start the rest, two
+// each, so the caller is soon free to build the list while they work.
 #include "batch.h"
 
 #include "generator/generator.h"
@@ -45,6 +45,7 @@ PasswordBatch::PasswordBatch(const Options &options, int count, int workers,
     workers = std::clamp(workers, 1, qMax(m_count, 1));
     // Small chunks while there are few passwords per worker, so all of them get work.
     m_chunk = std::clamp(m_count / (workers * 8), 1, maxChunk);
+    m_progressStep = qMax(m_count / 100, 1);
     {
         // The workers take this lock before they read anything of ours: Qt's thread pool hands
         // them over through locks that ThreadSanitizer does not see.
@@ -53,8 +54,14 @@ PasswordBatch::PasswordBatch(const Options &options, int count, int workers,
     }
     m_promise.setProgressRange(0, m_count);
     m_promise.start();
-    for (int i = 0; i < workers; ++i)
-        static_cast<void>(QtConcurrent::run(pool, [this] { work(); }));
+    m_pool = pool;
+    m_unstarted.store(workers - 1, std::memory_order_relaxed);
+    startWorker();
+}
+
+void PasswordBatch::startWorker()
+{
+    static_cast<void>(QtConcurrent::run(m_pool, [this] { work(); }));
 }
 
 PasswordBatch::~PasswordBatch()
@@ -112,8 +119,11 @@ bool PasswordBatch::makeNext(PasswordGenerator &generator, qint64 &largest)
         if (m_measure)
             largest = qMax(largest, m_measure(m_slots[index]));
     }
-    // The promise passes on a few values a second at most.
-    m_promise.setProgressValue(m_done.fetch_add(made, std::memory_order_relaxed) + made);
+    // Each report takes the promise's lock, which every worker would queue for; a progress bar
+    // needs no finer steps than a hundredth, and the promise passes on a few a second at most.
+    const int before = m_done.fetch_add(made, std::memory_order_relaxed);
+    if ((before + made) / m_progressStep != before / m_progressStep || before + made == m_count)
+        m_promise.setProgressValue(before + made);
     return true;
 }
 
@@ -123,6 +133,10 @@ void PasswordBatch::work()
     {
         std::lock_guard lock(m_mutex);
     }
+    // Each worker starts up to two more: starting them all took the caller 0.1-0.2 ms of the
+    // time it builds the list in, and the batch is made before the list is built.
+    for (int i = 0; i < 2 && m_unstarted.fetch_sub(1, std::memory_order_relaxed) > 0; ++i)
+        startWorker();
     {
         SystemRandom random;
         PasswordGenerator generator(m_options, random);

@@ -51,6 +51,7 @@ public:
     qint64 largestMeasure();
 
 private:
+    void startWorker();
     void work();
     // Claims up to m_chunk indices and makes them; false when none were left.
     bool makeNext(PasswordGenerator &generator, qint64 &largest);
@@ -60,9 +61,13 @@ private:
     const PasswordMeasure m_measure;
     const int m_count;
     int m_chunk = 1;
+    int m_progressStep = 1;
     QList<QString> m_passwords;
     QString *m_slots;
     std::unique_ptr<QThreadPool> m_ownPool;
+    QThreadPool *m_pool = nullptr;
+    // Workers still to be started, by the workers themselves; below 0 once all are.
+    alignas(64) std::atomic<int> m_unstarted{0};
     // Apart from each other and from the rest: every worker writes them.
     alignas(64) std::atomic<int> m_next{0};
     alignas(64) std::atomic<int> m_done{0};
