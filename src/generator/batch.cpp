@@ -46,16 +46,16 @@ PasswordBatch::PasswordBatch(const Options &options, int count, int workers,
     // Small chunks while there are few passwords per worker, so all of them get work.
     m_chunk = std::clamp(m_count / (workers * 8), 1, maxChunk);
     m_progressStep = qMax(m_count / 100, 1);
+    m_pool = pool;
+    m_unstarted.store(workers - 1, std::memory_order_relaxed);
+    m_promise.setProgressRange(0, m_count);
+    m_promise.start();
     {
         // The workers take this lock before they read anything of ours: Qt's thread pool hands
         // them over through locks that ThreadSanitizer does not see.
         std::lock_guard lock(m_mutex);
         m_running = workers;
     }
-    m_promise.setProgressRange(0, m_count);
-    m_promise.start();
-    m_pool = pool;
-    m_unstarted.store(workers - 1, std::memory_order_relaxed);
     startWorker();
 }
 
@@ -133,8 +133,8 @@ void PasswordBatch::work()
     {
         std::lock_guard lock(m_mutex);
     }
-    // Each worker starts up to two more: starting them all took the caller 0.1-0.2 ms of the
-    // time it builds the list in, and the batch is made before the list is built.
+    // Each worker starts up to two more: starting them all cost the caller 0.1-0.2 ms, in which
+    // it can build the list instead.
     for (int i = 0; i < 2 && m_unstarted.fetch_sub(1, std::memory_order_relaxed) > 0; ++i)
         startWorker();
     {
