@@ -160,7 +160,7 @@ qint64 batchRun(const Options &options, int count, int workers)
     QElapsedTimer clock;
     clock.start();
     PasswordBatch batch(options, count, workers);
-    batch.wait(3600 * 1000);
+    batch.wait();
     return clock.nsecsElapsed();
 }
 
@@ -202,7 +202,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         batch.cancel();
-        batch.wait(3600 * 1000);
+        batch.wait();
         return clock.nsecsElapsed();
     });
 

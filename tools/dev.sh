@@ -96,7 +96,7 @@ thread_sanitizer() {
     cmake -S "$here" -B "$dir" -G Ninja -DZIMBREL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug \
         -DZIMBREL_BUILD_BENCH=OFF
     cmake --build "$dir" -j "$jobs" --target tst_batch tst_batchpath
-    TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1" \
+    TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1 suppressions=$here/tests/tsan.supp" \
         ctest --test-dir "$dir" --output-on-failure -L batch -j "$jobs"
 }
 

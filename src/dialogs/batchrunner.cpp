@@ -1,22 +1,22 @@
 // Zimbrel Passwords: making a batch of passwords without freezing the window.
-// The workers make the passwords; the GUI thread only waits in short slices and keeps painting.
+// Qt's thread pool makes the passwords; the GUI thread runs its event loop meanwhile, woken by a
+// QFutureWatcher when the batch ends or moves on, and by Cancel.
 #include "batchrunner.h"
 
 #include "generator/batch.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
 
 namespace {
 
-// Short enough to keep the window painting, long enough that a quick batch is not held up by
-// event processing.
-constexpr int sliceMs = 15;
 bool held()
 {
     const std::function<bool()> &held = batchTestSeam().held;
@@ -52,32 +52,52 @@ BatchTestSeam &batchTestSeam()
 std::optional<BatchResult> runBatch(const Options &options, int count, QWidget *parent,
                                     const std::function<void()> &meanwhile, PasswordMeasure measure)
 {
-    QElapsedTimer clock;
-    clock.start();
     PasswordBatch batch(options, count, 0, std::move(measure));
+    std::unique_ptr<QProgressDialog> progress;
+    bool canceled = false;
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &loop, [&] {
+        if (progress)
+            progress->setValue(batch.done());
+    });
+    QTimer delay;
+    delay.setSingleShot(true);
+    QObject::connect(&delay, &QTimer::timeout, &loop, [&] {
+        progress = makeProgressDialog(count, parent);
+        progress->setValue(batch.done());
+        QObject::connect(progress.get(), &QProgressDialog::canceled, &loop, [&] {
+            canceled = true;
+            batch.cancel();
+            loop.quit();
+        });
+        loop.quit(); // to take user input again, now that the modal dialog refuses what it must
+    });
+    // While a test holds the batch, it is asked after every pass of the event loop.
+    QTimer heldAsk;
+    QObject::connect(&heldAsk, &QTimer::timeout, &loop, [&] {
+        if (!held()) {
+            heldAsk.stop();
+            loop.quit();
+        }
+    });
+    watcher.setFuture(batch.future());
+    delay.start(batchTestSeam().progressDelayMs);
     if (meanwhile)
         meanwhile();
-    std::unique_ptr<QProgressDialog> progress;
-    // The GUI thread makes passwords too between its slices of event handling, rather than
-    // sleep until the workers are done.
     for (;;) {
-        const bool moreToStart = batch.help(sliceMs);
-        const bool over = batch.wait(moreToStart ? 0 : sliceMs);
-        if (!held() && over)
+        if (canceled)
+            return std::nullopt; // the batch's destructor stops and waits for the workers
+        if (watcher.isFinished() && !held())
             break;
-        if (!progress && clock.elapsed() >= batchTestSeam().progressDelayMs)
-            progress = makeProgressDialog(count, parent);
-        if (progress) {
-            // The progress dialog is application-modal, so only its Cancel takes input.
-            progress->setValue(batch.done());
-            QCoreApplication::processEvents();
-            if (progress->wasCanceled())
-                return std::nullopt; // the batch's destructor stops and joins the workers
-        } else {
-            // Paint, but leave clicks and keys queued until a modal window can refuse them.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
+        if (held())
+            heldAsk.start(0);
+        // Until the application-modal progress dialog is up, paint but leave clicks and keys
+        // queued, so that it can refuse them.
+        loop.exec(progress ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
+    batch.wait();
     const qint64 largest = batch.largestMeasure();
     return BatchResult{batch.takePasswords(), largest};
 }

@@ -37,8 +37,8 @@ struct BatchTestSeam
     // without a progress dialog flashing by.
     int progressDelayMs = 500;
     // While set and true, a batch is not over even when every password is made: its progress
-    // dialog stays up and Cancel still works. Asked on the calling thread after every slice of
-    // event handling, whether the batch is over or not.
+    // dialog stays up and Cancel still works. Asked on the calling thread after every pass of
+    // its event loop, whether the batch is over or not.
     std::function<bool()> held;
 };
 BatchTestSeam &batchTestSeam();

@@ -4,6 +4,7 @@
 
 #include "dialogs/formfonts.h"
 #include "dialogs/secretclipboard.h"
+#include "generator/symbols.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -145,20 +146,28 @@ QStyle *sharedPaletteStyle()
 
 // Shaping every row would cost as much as the non-uniform layout we avoid; the advances without
 // kerning are at least as wide. Font engines keep advances in 64ths of a pixel, so the sums are
-// exact.
+// exact. Only the symbols a password can hold are measured: a character the font lacks, such as
+// a control character, sets off a search through the system's fonts for one that has it, and
+// measuring all of Latin-1 made the first batch a third slower.
 PasswordListDialog::RowWidths::RowWidths(const QFont &font)
     : m_fontKey(font.key())
 {
+    m_latin1.fill(unmeasured);
     const QFontMetricsF metrics(font);
-    for (int ch = 0; ch < int(m_latin1.size()); ++ch)
-        m_latin1[ch] = qint64(std::ceil(metrics.horizontalAdvance(QChar(ch)) * 64));
+    for (const QString *symbols :
+         {&lowerCaseSymbols, &upperCaseSymbols, &numericSymbols, &specialSymbols}) {
+        for (const QChar ch : *symbols) {
+            if (ch.unicode() < m_latin1.size())
+                m_latin1[ch.unicode()] = qint64(std::ceil(metrics.horizontalAdvance(ch) * 64));
+        }
+    }
 }
 
 qint64 PasswordListDialog::RowWidths::width(const QString &text) const
 {
     qint64 width = 0;
     for (const QChar ch : text) {
-        if (ch.unicode() >= m_latin1.size())
+        if (ch.unicode() >= m_latin1.size() || m_latin1[ch.unicode()] == unmeasured)
             return unknown;
         width += m_latin1[ch.unicode()];
     }
@@ -209,10 +218,12 @@ void PasswordListDialog::fill(const QList<QString> &passwords, const RowWidths *
             qint64 width = last->width(text);
             if (width == RowWidths::unknown) {
                 width = 0;
-                for (const QChar ch : text)
-                    width += ch.unicode() < 256
-                                 ? last->width(QString(ch))
+                for (const QChar ch : text) {
+                    const qint64 known = last->width(QString(ch));
+                    width += known != RowWidths::unknown
+                                 ? known
                                  : qint64(std::ceil(metrics.horizontalAdvance(ch) * 64));
+                }
             }
             widest = qMax(widest, width);
         }

@@ -26,7 +26,7 @@ public:
     class RowWidths
     {
     public:
-        // For texts with characters the table does not hold.
+        // For texts with characters the table does not hold: those no password can hold.
         static constexpr qint64 unknown = std::numeric_limits<qint64>::max();
 
         explicit RowWidths(const QFont &font);
@@ -38,6 +38,7 @@ public:
         // The font's key rather than the font: a font kept past the application's end would
         // outlive the font engines it refers to.
         QString m_fontKey;
+        static constexpr qint64 unmeasured = -1;
         std::array<qint64, 256> m_latin1{};
     };
 

@@ -40,7 +40,6 @@ private slots:
     void makesEveryPassword_data();
     void makesEveryPassword();
     void followsThePattern();
-    void workersDoNotRepeatEachOther_data();
     void workersDoNotRepeatEachOther();
     void cancelStopsTheWorkers();
 };
@@ -49,24 +48,18 @@ void TestBatch::makesEveryPassword_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("workers");
-    // The calling thread makes passwords too, as the GUI does, in slices of this many ms; -1: not.
-    QTest::addColumn<int>("helpMs");
-    QTest::newRow("one worker") << 500 << 1 << -1;
-    QTest::newRow("four workers") << 500 << 4 << -1;
-    QTest::newRow("one per core") << 9999 << 0 << -1;
-    QTest::newRow("more workers than passwords") << 2 << 16 << -1;
-    QTest::newRow("empty batch") << 0 << 0 << -1;
-    QTest::newRow("one worker and the caller") << 500 << 1 << 15;
-    QTest::newRow("one per core and the caller") << 9999 << 0 << 15;
-    QTest::newRow("the caller in the shortest slices") << 300 << 2 << 0;
-    QTest::newRow("empty batch, the caller helping") << 0 << 0 << 15;
+    QTest::newRow("one worker") << 500 << 1;
+    QTest::newRow("four workers") << 500 << 4;
+    QTest::newRow("one per core") << 9999 << 0;
+    QTest::newRow("more workers than passwords") << 2 << 16;
+    QTest::newRow("empty batch") << 0 << 0;
+    QTest::newRow("one password") << 1 << 0;
 }
 
 void TestBatch::makesEveryPassword()
 {
     QFETCH(int, count);
     QFETCH(int, workers);
-    QFETCH(int, helpMs);
     // Differs between passwords, so the largest is found only if every one was measured.
     const auto measure = [](const QString &password) {
         qint64 sum = 0;
@@ -75,9 +68,8 @@ void TestBatch::makesEveryPassword()
         return sum;
     };
     PasswordBatch batch(Options{}, count, workers, measure);
-    while (helpMs >= 0 && batch.help(helpMs)) {
-    }
-    QVERIFY(batch.wait(60000));
+    batch.wait();
+    QVERIFY(batch.future().isFinished());
     QCOMPARE(batch.done(), count);
     const qint64 largest = batch.largestMeasure();
     const QList<QString> passwords = batch.takePasswords();
@@ -96,7 +88,7 @@ void TestBatch::followsThePattern()
     options.pattern = u"aa11AA@1a"_s;
     options.exclusions.clear();
     PasswordBatch batch(options, 200, 3);
-    QVERIFY(batch.wait(60000));
+    batch.wait();
     for (const QString &password : batch.takePasswords()) {
         QCOMPARE(password.size(), 9);
         const QString kinds = u"llddUUsdl"_s;
@@ -112,20 +104,10 @@ void TestBatch::followsThePattern()
 
 // Workers that shared a random state, or started from the same one, would give equal rows.
 // 2000 passwords of 8 symbols from 55 collide by chance with a probability below 1e-7.
-void TestBatch::workersDoNotRepeatEachOther_data()
-{
-    QTest::addColumn<bool>("help");
-    QTest::newRow("workers") << false;
-    QTest::newRow("workers and the caller") << true;
-}
-
 void TestBatch::workersDoNotRepeatEachOther()
 {
-    QFETCH(bool, help);
     PasswordBatch batch(Options{}, 2000, 8);
-    while (help && batch.help(15)) {
-    }
-    QVERIFY(batch.wait(60000));
+    batch.wait();
     const QList<QString> passwords = batch.takePasswords();
     const QSet<QString> distinct(passwords.cbegin(), passwords.cend());
     QCOMPARE(distinct.size(), passwords.size());
@@ -140,8 +122,9 @@ void TestBatch::cancelStopsTheWorkers()
     QVERIFY(QTest::qWaitFor([&batch] { return batch.done() > 0; }, 60000));
     batch.cancel();
     QVERIFY(batch.isCanceled());
+    QVERIFY(batch.future().isCanceled());
     // Each worker finishes at most the password it is on.
-    QVERIFY(batch.wait(60000));
+    batch.wait();
     QVERIFY(batch.done() < batch.count());
     QVERIFY(batch.takePasswords().isEmpty());
 }

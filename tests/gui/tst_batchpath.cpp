@@ -68,7 +68,7 @@ public:
                     m_answer(progress);
                 }
             }
-            return !m_released;
+            return !m_released && !(m_releaseWhen && m_releaseWhen());
         };
     }
     ~HeldBatch() { batchTestSeam() = BatchTestSeam(); }
@@ -78,9 +78,12 @@ public:
         m_answer = std::move(answer);
     }
     void release() { m_released = true; }
+    // Ends the hold once `done` holds; asked with the rest.
+    void releaseWhen(std::function<bool()> done) { m_releaseWhen = std::move(done); }
 
 private:
     std::function<void(QProgressDialog *)> m_answer;
+    std::function<bool()> m_releaseWhen;
     bool m_answered = false;
     bool m_released = false;
 };
@@ -257,12 +260,22 @@ void TestBatchPath::longBatchRunToItsEndOpensItsList()
 
     HeldBatch held;
     bool progressSeen = false;
+    QProgressDialog *shown = nullptr;
+    int lastValue = -1;
     held.whenProgressShown([&](QProgressDialog *progress) {
         progressSeen = !progress->wasCanceled();
-        held.release();
+        shown = progress;
+    });
+    // The bar follows the workers to the end: the batch's future passes their progress on.
+    held.releaseWhen([&] {
+        if (!shown)
+            return false;
+        lastValue = shown->value();
+        return lastValue == shown->maximum();
     });
     QTest::mouseClick(m_dialog->btnGenerate, Qt::LeftButton);
     QVERIFY(progressSeen);
+    QCOMPARE(lastValue, 1000);
 
     const QList<PasswordListDialog *> lists = visibleWindows<PasswordListDialog>();
     QCOMPARE(lists.size(), 1);

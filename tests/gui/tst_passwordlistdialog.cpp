@@ -257,14 +257,19 @@ void TestPasswordListDialog::wideRowIsNotCutShort_data()
     QTest::addColumn<bool>("measured");
     // Those widths are of another font: the dialog must measure again.
     QTest::addColumn<bool>("otherFont");
-    // A wide row beyond Latin-1, which the workers' table cannot measure.
-    QTest::addColumn<bool>("beyondLatin1");
-    QTest::newRow("at construction") << false << false << false << false;
-    QTest::newRow("filled later") << true << false << false << false;
-    QTest::newRow("filled later, measured") << true << true << false << false;
-    QTest::newRow("filled later, measured in another font") << true << true << true << false;
-    QTest::newRow("filled later, beyond Latin-1") << true << false << false << true;
-    QTest::newRow("at construction, beyond Latin-1") << false << false << false << true;
+    // The wide row's symbol: one of the classes', one beyond Latin-1, or one in Latin-1 that no
+    // password holds: the workers' table measures neither of the last two.
+    QTest::addColumn<QChar>("wide");
+    const QChar classes = u'W', beyondLatin1 = u'\u0428', unused = u'\u00c6';
+    QTest::newRow("at construction") << false << false << false << classes;
+    QTest::newRow("filled later") << true << false << false << classes;
+    QTest::newRow("filled later, measured") << true << true << false << classes;
+    QTest::newRow("filled later, measured in another font") << true << true << true << classes;
+    QTest::newRow("filled later, beyond Latin-1") << true << false << false << beyondLatin1;
+    QTest::newRow("at construction, beyond Latin-1") << false << false << false << beyondLatin1;
+    QTest::newRow("filled later, measured, beyond Latin-1")
+        << true << true << false << beyondLatin1;
+    QTest::newRow("filled later, measured, in no class") << true << true << false << unused;
 }
 
 void TestPasswordListDialog::wideRowIsNotCutShort()
@@ -272,8 +277,8 @@ void TestPasswordListDialog::wideRowIsNotCutShort()
     QFETCH(bool, filledLater);
     QFETCH(bool, measured);
     QFETCH(bool, otherFont);
-    QFETCH(bool, beyondLatin1);
-    const QList<QString> batch{u"iiii"_s, QString(60, beyondLatin1 ? u'\u0428' : u'W'), u"iiii"_s};
+    QFETCH(QChar, wide);
+    const QList<QString> batch{u"iiii"_s, QString(60, wide), u"iiii"_s};
     PasswordListDialog dialog(filledLater ? QList<QString>() : batch);
     if (measured) {
         QFont font = dialog.lstPasswords->font();

@@ -28,7 +28,9 @@ settings=(
     -DFEATURE_tabletevent=OFF
     # With OpenGL off, 6.4.2's Windows platform plugin does not compile; dynamic GL is harmless.
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
-    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+    -DFEATURE_xml=OFF
+    # The batches run on Qt Concurrent.
+    -DFEATURE_concurrent=ON
 )
 key=$( { echo "$qt_version"; printf '%s\n' "${settings[@]}"; cat "$here/mingw-w64-x86_64.cmake"; } \
        | sha256sum | cut -c1-12)
