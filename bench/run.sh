@@ -5,7 +5,8 @@
 # Zimbrel Passwords: every benchmark in one go, each printing its table of figures and ratios,
 # under a line that names the machine. On demand only; the test command only compiles them.
 # Usage: bash bench/run.sh [build-dir]   (a Release build of its own, default build-bench)
-# Takes about five minutes; compare.sh installs the programs it compares with when missing.
+# Takes about ten minutes; progress goes to stderr. compare.sh installs the programs it compares
+# with when they are missing.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,7 +34,7 @@ section "zimbrel-bench-soak: memory across batches"
 "$build/bench/zimbrel-bench-soak" 2>/dev/null | tail -n1
 
 section "bench/startup.sh: start-up to the first paint"
-bash "$root/bench/startup.sh" "$build" 2>/dev/null
+bash "$root/bench/startup.sh" "$build"
 
 section "bench/compare.sh: zimbrelpass-cli beside other programs"
-bash "$root/bench/compare.sh" "$build" 2>/dev/null
+bash "$root/bench/compare.sh" "$build"
