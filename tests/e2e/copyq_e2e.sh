@@ -26,22 +26,27 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export COPYQ_SESSION_NAME=zimbrel$$
 copyq_() { env -u LANGUAGE LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb copyq "$@"; }
 copyq_ >"$out/copyq.log" 2>&1 &
-xs_app_pid=$!
-copyq_pid=$xs_app_pid
-xs_track_pid "$copyq_pid"
-xs_until copyq_ count >/dev/null 2>&1 || fail "the CopyQ server did not start; see $out/copyq.log"
+xs_track_pid $!
+for _ in $(seq 100); do
+    copyq_ count >/dev/null 2>&1 && break
+    sleep 0.1
+done
+copyq_ count >/dev/null 2>&1 || fail "the CopyQ server did not start; see $out/copyq.log"
 
 items() { copyq_ count; }
-holds_items() { [ "$(items)" = "$1" ]; }
-wait_items() { # n: until CopyQ's history holds n items
-    xs_until holds_items "$1"
+wait_items() { # n: CopyQ's history holds n items within five seconds
+    local _
+    for _ in $(seq 50); do
+        [ "$(items)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 plain_copy() { # text: an ordinary copy, as any program makes one
     printf %s "$1" | xclip -selection clipboard -loops 0 &
     xs_track_pid $!
 }
 clipboard() { xclip -selection clipboard -o; }
-clipboard_is_not() { [ "$(clipboard 2>/dev/null)" != "$1" ]; }
 
 [ "$(items)" = 0 ] || fail "CopyQ's new history is not empty"
 first="plain copy before $$"
@@ -50,14 +55,14 @@ wait_items 1 || fail "CopyQ did not store a plain copy: is it watching the clipb
 
 xs_launch "$out/program.log" "$program"
 main=$(xs_wait_window " Zimbrel Passwords") || fail "the main dialog did not appear"
-xs_painted "$main"
+sleep 0.5
 copied=()
 
-# The copy button, right of the result field. The program takes its clicks in order, so the
-# second finds the password made.
-xs_generate "$main"
+# The copy button, right of the result field.
+xs_keys "$main" alt+g
+sleep 0.3
 xdotool mousemove --window "$main" 329 233 click 1
-xs_until clipboard_is_not "$first"
+sleep 0.5
 password=$(clipboard)
 [ ${#password} = 8 ] || fail "the copy button did not copy a password: '$password'"
 copied+=("$password")
@@ -65,14 +70,14 @@ copied+=("$password")
 # A row of a batch, then the whole batch.
 xs_keys "$main" alt+n ctrl+a 3 alt+g
 list=$(xs_wait_window "Password List") || fail "no window titled Password List"
-xs_painted "$list"
+sleep 0.5
 xdotool mousemove --window "$list" 40 13 click 1
-xs_until clipboard_is_not "$password"
+sleep 0.5
 row=$(clipboard)
 [ ${#row} = 8 ] && [ "$row" != "$password" ] || fail "a click on a row did not copy it: '$row'"
 copied+=("$row")
 xs_keys "$list" alt+o
-xs_until clipboard_is_not "$row"
+sleep 0.5
 all=$(clipboard)
 [ "$(wc -l <<<"$all")" = 3 ] || fail "Copy all did not copy three lines"
 grep -qx -- "$row" <<<"$all" || fail "Copy all does not hold the clicked row"
@@ -83,11 +88,8 @@ xs_keys "$list" alt+c
 # CopyQ must have seen our copies go by and stored none of them.
 last="plain copy after $$"
 plain_copy "$last"
-# CopyQ takes the clipboard's changes in order: once it holds the last one, it has passed on
-# or stored every copy before.
-xs_app_pid=$copyq_pid
-newest_is_last() { [ "$(copyq_ read 0 2>/dev/null)" = "$last" ]; }
-xs_until newest_is_last || fail "CopyQ did not store the last plain copy"
+wait_items 2 || fail "CopyQ holds $(items) items, not the two plain copies"
+sleep 1
 count=$(items)
 : >"$out/history.txt"
 for ((i = 0; i < count; i++)); do
