@@ -1,6 +1,8 @@
 // Zimbrel Passwords: how long a batch of 9999 takes from Generate to the painted list.
 // The floor is a bare list filled with as many strings of the same length, shown and painted.
-// Ratios are to the floor with uniform item sizes, measured in the same run.
+// Ratios are to the floor with uniform item sizes, measured in the same rounds: every round runs
+// the floors, the list and Generate in turn; a ratio is the median of the rounds' ratios, with the
+// lowest and highest. Usage: zimbrel-bench-batch [rounds, at least 9]
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/zimbrelpass.h"
 #include "generator/batch.h"
@@ -22,7 +24,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int batchSize = maxCount; // the largest batch the dialog makes
-constexpr int runs = 9;
+// At least 9 rounds, so that the medians and spreads of the ratios mean something.
+constexpr int minRounds = 9;
 
 // Notes when the first painted list is on screen: its window paints its widgets one after the
 // other and then flushes, so the first event after its viewport's paint that is not a paint of
@@ -77,37 +80,46 @@ Times waitForPaint()
     return {paintWatch->shownNs < 0 ? idle : paintWatch->shownNs, idle};
 }
 
-double median(std::vector<double> values)
+// The median of some values, with the lowest and highest.
+struct Spread
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-struct Medians
-{
-    double shown, idle;
+    double median, low, high;
 };
 
-// Medians of the runs in milliseconds; `run` returns the times of one run.
-Medians measure(const std::function<Times()> &run)
+Spread spreadOf(std::vector<double> values)
 {
-    run(); // warm-up: fonts, style, first allocations
-    std::vector<double> shown, idle;
-    for (int i = 0; i < runs; ++i) {
-        const Times t = run();
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// One kind of run, timed once in every round.
+struct Series
+{
+    std::vector<double> shown, idle; // ms
+
+    void add(const Times &t)
+    {
         shown.push_back(double(t.shown) / 1e6);
         idle.push_back(double(t.idle) / 1e6);
     }
-    return {median(shown), median(idle)};
+};
+
+// The ratios of one series to another, round by round.
+Spread ratios(const std::vector<double> &values, const std::vector<double> &base)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        r.push_back(values[i] / base[i]);
+    return spreadOf(r);
 }
 
-double measureNs(const std::function<qint64()> &run)
+// Runs every job once per round, in turn, after one warm-up round (fonts, style, first
+// allocations), so that slow spells of a busy machine fall on all of them alike.
+void interleave(int rounds, const std::vector<std::function<void(bool)>> &jobs)
 {
-    return measure([&] {
-               const qint64 t = run();
-               return Times{t, t};
-           })
-        .shown;
+    for (int round = -1; round < rounds; ++round)
+        for (const auto &job : jobs)
+            job(round >= 0);
 }
 
 QList<QString> sampleStrings()
@@ -171,62 +183,104 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int rounds = qMax(minRounds, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0);
     PaintWatch watch;
     paintWatch = &watch;
     app.installEventFilter(&watch);
     QTextStream out(stdout);
 
     const QList<QString> strings = sampleStrings();
-    const Medians floorPlain = measure([&] { return floorRun(strings, false); });
-    const Medians floorUniform = measure([&] { return floorRun(strings, true); });
-    const Medians listOnly = measure([&] { return listRun(strings); });
-
+    // The main dialog stays up throughout, so that every kind of run finds the same windows.
     ZimbrelPass dialog;
     dialog.show();
     dialog.sboxNum->setValue(batchSize);
-    // The same, once the main dialog is up: the modal list deactivates it, which repaints it.
-    const Medians listOverMain = measure([&] { return listRun(strings); });
-    const Medians generate = measure([&] { return generateRun(dialog); });
+    Series floorUniform, floorPlain, list, generate;
+    interleave(rounds, {
+                           [&](bool keep) {
+                               const Times t = floorRun(strings, true);
+                               if (keep)
+                                   floorUniform.add(t);
+                           },
+                           [&](bool keep) {
+                               const Times t = floorRun(strings, false);
+                               if (keep)
+                                   floorPlain.add(t);
+                           },
+                           [&](bool keep) {
+                               const Times t = listRun(strings);
+                               if (keep)
+                                   list.add(t);
+                           },
+                           [&](bool keep) {
+                               const Times t = generateRun(dialog);
+                               if (keep)
+                                   generate.add(t);
+                           },
+                       });
 
-    const double makeAll = measureNs([] { return batchRun(Options{}, batchSize, 0); });
-    const double makeOne = measureNs([] { return batchRun(Options{}, batchSize, 1); });
+    std::vector<double> makeAll, makeOne;
+    interleave(rounds, {
+                           [&](bool keep) {
+                               const double t = double(batchRun(Options{}, batchSize, 0)) / 1e6;
+                               if (keep)
+                                   makeAll.push_back(t);
+                           },
+                           [&](bool keep) {
+                               const double t = double(batchRun(Options{}, batchSize, 1)) / 1e6;
+                               if (keep)
+                                   makeOne.push_back(t);
+                           },
+                       });
 
     Options worst;
     worst.pattern = QString(32767, u'a');
-    const double perLongPassword = measureNs([&] { return batchRun(worst, 16, 1); }) / 16.0;
-    // How long Cancel waits for the workers in the worst case.
-    const double cancel = measureNs([&] {
-        PasswordBatch batch(worst, batchSize, 0);
-        while (batch.done() == 0)
-            QThread::msleep(1);
-        QElapsedTimer clock;
-        clock.start();
-        batch.cancel();
-        batch.wait();
-        return clock.nsecsElapsed();
-    });
+    std::vector<double> perLongPassword, cancel;
+    interleave(rounds, {
+                           [&](bool keep) {
+                               const double t = double(batchRun(worst, 16, 1)) / 1e6 / 16.0;
+                               if (keep)
+                                   perLongPassword.push_back(t);
+                           },
+                           // How long Cancel waits for the workers in the worst case.
+                           [&](bool keep) {
+                               PasswordBatch batch(worst, batchSize, 0);
+                               while (batch.done() == 0)
+                                   QThread::msleep(1);
+                               QElapsedTimer clock;
+                               clock.start();
+                               batch.cancel();
+                               batch.wait();
+                               if (keep)
+                                   cancel.push_back(double(clock.nsecsElapsed()) / 1e6);
+                           },
+                       });
 
     out << "platform " << QApplication::platformName() << ", " << QThread::idealThreadCount()
-        << " cores, median of " << runs << " runs, " << batchSize << " passwords\n";
-    const auto row = [&](const char *what, const Medians &m) {
-        out << QString::fromLatin1(what).leftJustified(40)
-            << u"%1 ms  %2x   |  %3 ms  %4x\n"_s.arg(m.shown, 5, 'f', 1)
-                   .arg(m.shown / floorUniform.shown, 5, 'f', 2)
-                   .arg(m.idle, 5, 'f', 1)
-                   .arg(m.idle / floorUniform.idle, 5, 'f', 2);
+        << " cores, " << rounds << " interleaved rounds, " << batchSize << " passwords\n";
+    out << "ms: median [lowest-highest]; ratio to the uniform floor: median of the rounds' ratios "
+           "[lowest-highest]\n";
+    const auto cell = [](const Spread &s, int precision) {
+        return u"%1 [%2-%3]"_s.arg(s.median, 0, 'f', precision)
+            .arg(s.low, 0, 'f', precision)
+            .arg(s.high, 0, 'f', precision)
+            .leftJustified(19);
     };
-    out << u"                                        list on screen, ratio | loop idle, ratio\n"_s;
+    out << QString().leftJustified(38) << u"list on screen: ms, ratio"_s.leftJustified(38)
+        << "loop idle: ms, ratio\n";
+    const auto row = [&](const char *what, const Series &m) {
+        out << QString::fromLatin1(what).leftJustified(38) << cell(spreadOf(m.shown), 1)
+            << cell(ratios(m.shown, floorUniform.shown), 2) << cell(spreadOf(m.idle), 1)
+            << cell(ratios(m.idle, floorUniform.idle), 2) << "\n";
+    };
     row("floor, bare list (uniform item sizes)", floorUniform);
     row("floor, bare list (default settings)", floorPlain);
-    row("list dialog from ready passwords", listOnly);
-    row("the same over the main dialog", listOverMain);
+    row("list dialog from ready passwords", list);
     row("Generate to painted list (goal 1.3x)", generate);
     out << u"  of which the slot, up to show(): %1 ms (mean)\n"_s.arg(
-        double(clickNs) / 1e6 / (runs + 1), 0, 'f', 1);
-    out << u"making the batch alone: %1 ms on every core, %2 ms on one\n"_s.arg(makeAll, 0, 'f', 1)
-               .arg(makeOne, 0, 'f', 1);
-    out << u"worst case, pattern of 32767: %1 ms per password on one core, Cancel done in %2 ms\n"_s
-               .arg(perLongPassword, 0, 'f', 1)
-               .arg(cancel, 0, 'f', 1);
+        double(clickNs) / 1e6 / (rounds + 1), 0, 'f', 1);
+    out << "making the batch alone, ms: " << cell(spreadOf(makeAll), 2) << " on every core, "
+        << cell(spreadOf(makeOne), 2) << " on one\n";
+    out << "worst case, pattern of 32767, ms: " << cell(spreadOf(perLongPassword), 2)
+        << " per password on one core, Cancel done in " << cell(spreadOf(cancel), 2) << "\n";
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <sys/random.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +112,8 @@ public:
                 continue;
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
                 m_ns[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "stddev")
+                m_spread[run.run_name.str()] = run.GetAdjustedRealTime();
         }
     }
 
@@ -124,14 +127,19 @@ public:
         const double qtFloor = floorOf("floor/qt_system");
         if (getrandomFloor <= 0 || qtFloor <= 0)
             return;
-        std::printf("\n%-28s %12s %12s %12s\n", "per password", "ns", "x getrandom", "x Qt floor");
-        for (const auto &[name, ns] : m_ns)
-            std::printf("%-28s %12.0f %12.1f %12.1f\n", name.c_str(), ns, ns / getrandomFloor,
+        std::printf("\n%-28s %12s %10s %12s %12s\n", "per password (median)", "ns", "stddev",
+                    "x getrandom", "x Qt floor");
+        for (const auto &[name, ns] : m_ns) {
+            const auto spread = m_spread.find(name);
+            std::printf("%-28s %12.0f %10.0f %12.1f %12.1f\n", name.c_str(), ns,
+                        spread == m_spread.end() ? 0.0 : spread->second, ns / getrandomFloor,
                         ns / qtFloor);
+        }
     }
 
 private:
     std::map<std::string, double> m_ns;
+    std::map<std::string, double> m_spread;
 };
 
 } // namespace
@@ -162,6 +170,16 @@ int main(int argc, char **argv)
                                  &fillFromQt)
         ->Unit(benchmark::kNanosecond);
 
+    // Repetitions in random interleaved order, so that the ratios to the floors compare runs
+    // made side by side; flags given on the command line come later and win.
+    std::vector<char *> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    char minTime[] = "--benchmark_min_time=0.1";
+    args.insert(args.begin() + 1, {repetitions, interleaving, aggregates, minTime});
+    argc = int(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

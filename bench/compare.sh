@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: zimbrelpass-cli side by side with pwgen, keepassxc-cli, a plain Qt Core
-# program and the floor. On demand only, never in CI:  bash bench/compare.sh [build-dir]
+# program and the floor. On demand only (also from bench/run.sh):  bash bench/compare.sh [build-dir]
 # BASE_CLI=/path/to/an/earlier/zimbrelpass-cli adds its --seed run beside this one's.
 #
-# Wall time: hyperfine, in ROUNDS rounds that take turns, median over every run.
+# Wall time: hyperfine, in ROUNDS rounds (at least 9) that take turns, every command once or a
+# few times in each; a ratio is the median of the rounds' ratios, with their spread (lowest to
+# highest round).
 # Instructions: callgrind, which stays steady on a noisy machine. Bulk counts are per password
 # (the difference of two counts, so start-up drops out); one-per-process counts are whole runs.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
-rounds=${ROUNDS:-3}
-bulk_runs=${BULK_RUNS:-2}      # per command and round; pwgen alone takes half a minute a run
-single_runs=${SINGLE_RUNS:-20}
+rounds=${ROUNDS:-9}
+[ "$rounds" -ge 9 ] || { echo "compare.sh: ROUNDS must be at least 9" >&2; exit 2; }
+bulk_runs=${BULK_RUNS:-1}      # per command and round; pwgen alone takes five seconds a run
+single_runs=${SINGLE_RUNS:-5}
 bulk=${BULK:-1000000}
 cg_count=${CG_COUNT:-20000}
 big=${BIG:-10000000}     # the memory check
@@ -27,8 +30,14 @@ as_root() {
 updated=
 need() { # command package
     command -v "$1" >/dev/null && return
-    if [ -z "$updated" ]; then as_root apt-get update -qq; updated=1; fi
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$2" >/dev/null
+    # Another apt-get or dpkg at work: wait for it rather than fail.
+    local wait=(-o DPkg::Lock::Timeout=1800)
+    if [ -z "$updated" ]; then
+        until as_root apt-get "${wait[@]}" update -qq; do sleep 5; done
+        updated=1
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" install -y -qq \
+        --no-install-recommends "$2" >/dev/null
 }
 need pwgen pwgen
 need keepassxc-cli keepassxc
@@ -99,7 +108,7 @@ count_instructions() { # group counts(1 or 2) commands...
     done
 }
 
-echo "Timing (about ten minutes, most of it pwgen)..." >&2
+echo "Timing (a few minutes, most of it pwgen)..." >&2
 : >"$work/instructions"
 timeit bulk "$bulk" "$bulk_runs" 0 "${bulk_cmds[@]}"
 timeit single 1 "$single_runs" 3 "${single_cmds[@]}"
@@ -115,49 +124,61 @@ rss_big=$(rss "$cli" -n "$big" -l 16 -s -x '')
 python3 - "$work" "$bulk" "$cg_count" "$big" "$rss_small" "$rss_big" <<'PY'
 import glob, json, os, statistics, sys
 work, bulk, cg, big, rss_small, rss_big = sys.argv[1:]
-times = {}
+times = {}   # group -> command -> every run
+rounds = {}  # group -> command -> the median of each round
 for path in sorted(glob.glob(os.path.join(work, "*.json"))):
     group = os.path.basename(path).rsplit("-", 1)[0]
     for r in json.load(open(path))["results"]:
         times.setdefault(group, {}).setdefault(r["command"], []).extend(r["times"])
+        rounds.setdefault(group, {}).setdefault(r["command"], []).append(
+            statistics.median(r["times"]))
 instr = {}
 for line in open(os.path.join(work, "instructions")):
     group, name, value = line.strip().split("|")
     instr.setdefault(group, {})[name] = int(value)
 
+def ratio(group, name, base):
+    """The median of the rounds' ratios, and the lowest and highest."""
+    per_round = sorted(a / b for a, b in zip(rounds[group][name], rounds[group][base]))
+    return statistics.median(per_round), per_round[0], per_round[-1]
+
 def table(group, base, title, unit):
     med = {name: statistics.median(t) * 1000 for name, t in times[group].items()}
     runs = min(len(t) for t in times[group].values())
-    print(f"{title} (median of {runs} runs; instructions: {unit})")
-    print(f"  {'program':<24}{'median ms':>11}{'x ' + base[:14]:>17}{'instructions':>15}"
+    count = min(len(t) for t in rounds[group].values())
+    print(f"{title} (median of {runs} runs in {count} interleaved rounds; ratio: median of the "
+          f"rounds' ratios [lowest-highest]; instructions: {unit})")
+    print(f"  {'program':<24}{'median ms':>11}{'x ' + base[:14]:>25}{'instructions':>15}"
           f"{'x ' + base[:14]:>17}")
     for name, m in med.items():
         i = instr[group][name]
-        print(f"  {name:<24}{m:>11.2f}{m / med[base]:>17.2f}{i:>15,}{i / instr[group][base]:>17.2f}")
+        r, lo, hi = ratio(group, name, base)
+        spread = f"{r:.2f} [{lo:.2f}-{hi:.2f}]"
+        print(f"  {name:<24}{m:>11.2f}{spread:>25}{i:>15,}{i / instr[group][base]:>17.2f}")
     return med, instr[group]
 
 print()
 med, ins = table("bulk", "floor", f"Bulk: {int(bulk):,} passwords of 16 symbols",
                  f"per password, from {int(cg):,} and {2 * int(cg):,}")
-cli = med["zimbrelpass-cli"]
-print(f"  goal zimbrelpass-cli <= 1.5x floor (aim 1.2x): {cli / med['floor']:.2f}x "
-      f"({'met' if cli <= 1.5 * med['floor'] else 'NOT met'}); "
-      f"pwgen / zimbrelpass-cli = {med['pwgen'] / cli:.1f} (goal > 15: "
-      f"{'met' if med['pwgen'] > 15 * cli else 'NOT met'})")
+r = ratio("bulk", "zimbrelpass-cli", "floor")[0]
+p = ratio("bulk", "pwgen", "zimbrelpass-cli")[0]
+print(f"  goal zimbrelpass-cli <= 1.5x floor (aim 1.2x): {r:.2f}x "
+      f"({'met' if r <= 1.5 else 'NOT met'}); "
+      f"pwgen / zimbrelpass-cli = {p:.1f} (goal > 15: {'met' if p > 15 else 'NOT met'})")
 print()
 med, ins = table("single", "bare Qt Core", "One password per process", "whole run")
-cli = med["zimbrelpass-cli"]
-print(f"  goal zimbrelpass-cli <= 1.3x bare Qt Core: {cli / med['bare Qt Core']:.2f}x "
-      f"({'met' if cli <= 1.3 * med['bare Qt Core'] else 'NOT met'}); "
-      f"keepassxc-cli / zimbrelpass-cli = {med['keepassxc-cli'] / cli:.1f} (goal >= 5: "
-      f"{'met' if med['keepassxc-cli'] >= 5 * cli else 'NOT met'})")
+r = ratio("single", "zimbrelpass-cli", "bare Qt Core")[0]
+k = ratio("single", "keepassxc-cli", "zimbrelpass-cli")[0]
+print(f"  goal zimbrelpass-cli <= 1.3x bare Qt Core: {r:.2f}x "
+      f"({'met' if r <= 1.3 else 'NOT met'}); "
+      f"keepassxc-cli / zimbrelpass-cli = {k:.1f} (goal >= 5: {'met' if k >= 5 else 'NOT met'})")
 print()
 med, ins = table("seed", "zimbrelpass-cli --seed", f"Seeded: {int(bulk):,} passwords, defaults",
                  f"per password, from {int(cg):,} and {2 * int(cg):,}")
 if "baseline --seed" in med:
-    ratio = med["zimbrelpass-cli --seed"] / med["baseline --seed"]
-    print(f"  goal zimbrelpass-cli --seed <= 1.5x the baseline: {ratio:.2f}x "
-          f"({'met' if ratio <= 1.5 else 'NOT met'})")
+    r = ratio("seed", "zimbrelpass-cli --seed", "baseline --seed")[0]
+    print(f"  goal zimbrelpass-cli --seed <= 1.5x the baseline: {r:.2f}x "
+          f"({'met' if r <= 1.5 else 'NOT met'})")
 print()
 growth = int(rss_big) - int(rss_small)
 print(f"Memory: zimbrelpass-cli max RSS {int(rss_small):,} KiB for 1,000 passwords, "

@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Zimbrel Passwords: start-up to first paint of the main dialog against a bare dialog with the
-# same widgets, as whole processes, offscreen and under Xvfb. Usage: bench/startup.sh [BUILD_DIR]
+# same widgets, as whole processes, offscreen and under Xvfb.
+# Usage: bench/startup.sh [--display :N] [BUILD_DIR]
+# The X server runs on display :N (default $STARTUP_DISPLAY, else :91), with -noreset so that
+# it does not reset between the runs' connections. ROUNDS (at least 9) rounds take turns, each
+# timing main and bare RUNS times in a row; a ratio is the median of the rounds' ratios, with
+# their spread (lowest to highest round).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+xdisplay=${STARTUP_DISPLAY:-:91}
+if [ "${1:-}" = --display ]; then
+    xdisplay=$2
+    shift 2
+fi
+[[ $xdisplay =~ ^:[0-9]+$ ]] || { echo "startup.sh: the display must look like :91" >&2; exit 2; }
 build=$(realpath "${1:-$here/build}")
-runs=${RUNS:-40}
+rounds=${ROUNDS:-9}
+runs=${RUNS:-3}
+[ "$rounds" -ge 9 ] || { echo "startup.sh: ROUNDS must be at least 9" >&2; exit 2; }
 cmake --build "$build" --target zimbrel-bench-startup >/dev/null
 bin=$build/bench/zimbrel-bench-startup
 work=$(mktemp -d)
@@ -21,13 +34,13 @@ cd "$work"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_LOGGING_RULES='*.warning=false'
 unset LANGUAGE
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb "$xdisplay" -noreset -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+until xdpyinfo -display "$xdisplay" >/dev/null 2>&1; do
+    kill -0 "$xvfb" 2>/dev/null \
+        || { echo "startup.sh: no X server on $xdisplay (in use?):" >&2; cat "$work/xvfb.log" >&2; exit 1; }
     sleep 0.05
 done
-xdisplay=":$(head -n1 "$work/display")"
 
 # Median peak resident set of a few runs, in KiB.
 peak_rss() {
@@ -36,30 +49,40 @@ peak_rss() {
     done | sort -n | sed -n 4p
 }
 
-results=$work/results
-: >"$results"
 for platform in offscreen xcb; do
+    envs=(env QT_QPA_PLATFORM=$platform)
+    [ $platform = xcb ] && envs+=(DISPLAY="$xdisplay")
+    commands=()
     for mode in main bare; do
-        envs=(env QT_QPA_PLATFORM=$platform)
-        [ $platform = xcb ] && envs+=(DISPLAY="$xdisplay")
-        command=$(printf '%q ' "${envs[@]}" "$bin" "$mode")
-        hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/h.json" "$command" \
-            >/dev/null 2>&1
-        wall=$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][0]; print("%.1f %.1f" % (r["mean"]*1e3, r["stddev"]*1e3))' "$work/h.json")
-        rss=$(peak_rss "${envs[@]}" "$bin" "$mode")
-        echo "$platform $mode $wall $rss" >>"$results"
+        commands+=(-n "$mode" "$(printf '%q ' "${envs[@]}" "$bin" "$mode")")
+        echo "$platform $mode $(peak_rss "${envs[@]}" "$bin" "$mode")" >>"$work/rss"
+    done
+    for round in $(seq "$rounds"); do
+        echo "  $platform: round $round of $rounds" >&2
+        hyperfine -N --style none --warmup 1 --runs "$runs" \
+            --export-json "$work/$platform-$round.json" "${commands[@]}" >/dev/null 2>&1
     done
 done
 
-python3 - "$results" "$runs" <<'PY'
-import sys
-rows = [l.split() for l in open(sys.argv[1])]
-by = {(p, m): (float(w), float(sd), int(r)) for p, m, w, sd, r in rows}
-print(f"Start-up to first paint, {sys.argv[2]} runs each (hyperfine), peak RSS median of 7 (/usr/bin/time)")
-print(f"{'platform':<10}{'dialog':<8}{'wall ms':>16}{'peak RSS MiB':>14}")
-for (p, m), (w, sd, r) in by.items():
-    print(f"{('Xvfb' if p == 'xcb' else p):<10}{m:<8}{w:>9.1f} ± {sd:<4.1f}{r / 1024:>14.1f}")
-for p in ("offscreen", "xcb"):
-    (wm, _, rm), (wb, _, rb) = by[(p, "main")], by[(p, "bare")]
-    print(f"ratio main/bare {('Xvfb' if p == 'xcb' else p)}: wall {wm / wb:.2f}x, peak RSS {rm / rb:.2f}x")
+python3 - "$work" "$runs" <<'PY'
+import glob, json, os, statistics, sys
+work, runs = sys.argv[1], sys.argv[2]
+rss = {(p, m): int(r) for p, m, r in (l.split() for l in open(os.path.join(work, "rss")))}
+print(f"Start-up to first paint: {runs} runs of each dialog in each of the interleaved rounds "
+      "(hyperfine); ratio: median of the rounds' ratios [lowest-highest]; peak RSS median of 7")
+print(f"{'platform':<10}{'dialog':<8}{'median ms':>11}{'peak RSS MiB':>14}")
+for platform in ("offscreen", "xcb"):
+    every, per_round = {}, {}
+    for path in glob.glob(os.path.join(work, f"{platform}-*.json")):
+        for r in json.load(open(path))["results"]:
+            every.setdefault(r["command"], []).extend(r["times"])
+            per_round.setdefault(r["command"], []).append(statistics.median(r["times"]))
+    name = "Xvfb" if platform == "xcb" else platform
+    for mode in ("main", "bare"):
+        print(f"{name:<10}{mode:<8}{statistics.median(every[mode]) * 1e3:>11.1f}"
+              f"{rss[(platform, mode)] / 1024:>14.1f}")
+    ratios = sorted(a / b for a, b in zip(per_round["main"], per_round["bare"]))
+    print(f"ratio main/bare {name}: wall {statistics.median(ratios):.2f}x "
+          f"[{ratios[0]:.2f}-{ratios[-1]:.2f}] over {len(ratios)} rounds, "
+          f"peak RSS {rss[(platform, 'main')] / rss[(platform, 'bare')]:.2f}x")
 PY

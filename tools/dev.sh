@@ -75,8 +75,11 @@ stress() { # build-dir
     local repeat=(ctest --test-dir "$dir" --output-on-failure -L 'batch|offscreen')
     echo "Stress: the batch and dialog tests 20 times on every core"
     "${repeat[@]}" --repeat until-fail:20 -j "$jobs"
-    echo "Stress: the same 20 times on one core"
-    taskset -c 0 "${repeat[@]}" --repeat until-fail:20
+    # The first core this process may use: not every machine lets it run on core 0.
+    local core
+    core=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
+    echo "Stress: the same 20 times on one core ($core)"
+    taskset -c "$core" "${repeat[@]}" --repeat until-fail:20
     echo "Stress: the dialog tests 3 times with every core kept busy"
     for ((i = 0; i < jobs; ++i)); do
         (while :; do :; done) &

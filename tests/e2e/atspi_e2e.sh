@@ -24,8 +24,10 @@ xs_start_x "$out/xvfb.log"
 eval "$(dbus-launch --sh-syntax)"
 xs_track_pid "$DBUS_SESSION_BUS_PID"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/at-spi.log" 2>&1 &
-xs_track_pid $!
-sleep 0.5
+xs_app_pid=$!
+xs_track_pid "$xs_app_pid"
+xs_until dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
+    org.a11y.Bus.GetAddress >/dev/null 2>&1 || fail "no accessibility bus; see $out/at-spi.log"
 
 read_tree() { # locale title expected...
     local locale=$1 title=$2 dir
@@ -35,8 +37,9 @@ read_tree() { # locale title expected...
     (cd "$dir" && exec env -u LANGUAGE -u LC_ALL LANG="$locale.UTF-8" QT_QPA_PLATFORM=xcb \
         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program") >"$out/program-$locale.log" 2>&1 &
     local pid=$!
+    xs_app_pid=$pid
     xs_track_pid "$pid"
-    xs_find_window 20 --pid "$pid" >/dev/null || fail "$locale: no window"
+    xs_find_window --pid "$pid" >/dev/null || fail "$locale: no window"
     /usr/bin/python3 "$here/atspi_tree.py" "$out/tree-$locale.txt" "$title" "$@" \
         || fail "$locale: the screen reader's tree is incomplete (see $out/tree-$locale.txt)"
     kill "$pid" 2>/dev/null || true

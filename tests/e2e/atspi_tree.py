@@ -10,15 +10,15 @@ import pyatspi
 
 def find_dialog(title):
     desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(100):
+    # However long it takes: the test's own time limit ends a wait that never would.
+    while True:
         for app in desktop:
             if app is None or app.name != "zimbrelpass":
                 continue
             for window in app:
                 if window is not None and window.name == title:
                     return window
-        time.sleep(0.1)
-    sys.exit("no application 'zimbrelpass' with a window %r on the AT-SPI bus" % title)
+        time.sleep(0.05)
 
 
 def walk(node, depth, lines, nodes):

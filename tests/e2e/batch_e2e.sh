@@ -14,7 +14,6 @@ xs_start_x "$out/xvfb.log"
 xs_launch "$out/program.log" "$program"
 
 main=$(xs_wait_window " Zimbrel Passwords") || fail "the main dialog did not appear"
-sleep 0.5
 
 # Alt+N moves to the count; select what it holds and type the new value.
 xs_keys "$main" alt+n ctrl+a 5
@@ -23,12 +22,12 @@ list=$(xs_wait_window "Password List") || fail "no window titled Password List"
 # The window manager keeps the list above the window it blocks.
 owner=$(xprop -id "$list" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
 [ "$((owner))" = "$((main))" ] || fail "the list's WM_TRANSIENT_FOR is '$owner', not the main window $main"
-sleep 0.5
+xs_painted "$list" || fail "the program ended"
 import -window root "$out/password_list.png"
 
 xs_keys "$list" alt+o
-sleep 0.3
-xclip -selection clipboard -o >"$out/clipboard.txt" || fail "nothing on the clipboard"
+xs_until xclip -selection clipboard -o >"$out/clipboard.txt" 2>/dev/null \
+    || fail "nothing on the clipboard"
 targets=$(xclip -selection clipboard -o -t TARGETS)
 grep -qx 'x-kde-passwordManagerHint' <<<"$targets" || fail "copy is not marked secret: $targets"
 
@@ -47,16 +46,14 @@ for line in lines:
 print("clipboard:", " ".join(lines))
 PY
 
-# While the list is open the main dialog takes no keys: Exit must not close it.
+# While the list is open the main dialog takes no keys: Exit must not close it. The program
+# handles its keys in order, so once Close has closed the list, Exit has been refused or taken.
 xs_keys "$main" alt+x
-sleep 0.3
-xdotool search --onlyvisible --name "^ Zimbrel Passwords\$" >/dev/null \
-    || fail "the main dialog took a key while the list was open"
 
 # Close goes down and the list is gone; the main dialog works again.
 xs_keys "$list" alt+c
-sleep 0.3
-! xdotool search --onlyvisible --name "^Password List\$" >/dev/null 2>&1 \
-    || fail "the list did not close"
+xs_window_gone "$list"
+xdotool search --onlyvisible --name "^ Zimbrel Passwords\$" >/dev/null \
+    || fail "the main dialog took a key while the list was open"
 import -window root "$out/after_close.png"
 echo "PASS"

@@ -25,6 +25,7 @@ check() { # label title [catalogue to put beside the damaged one]
     (cd "$dir" && exec env -u LANGUAGE -u LC_ALL LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$program") \
         >"$dir/app.log" 2>&1 &
     app=$!
+    xs_app_pid=$app
     xs_track_pid "$app"
     if ! wid=$(xs_wait_window "$title"); then
         set +e
@@ -32,8 +33,8 @@ check() { # label title [catalogue to put beside the damaged one]
         set -e
         fail "$label: no window titled '$title'; log: $(cat "$dir/app.log")"
     fi
-    sleep 0.5 # the first paint, which looks up every text of the form
-    kill -0 "$app" 2>/dev/null || fail "$label: the program ended after showing its window"
+    # The first paint, which looks up every text of the form.
+    xs_painted "$wid" || fail "$label: the program ended after showing its window"
     import -window "$wid" "$outdir/$label.png"
     kill "$app"
     wait "$app" 2>/dev/null || true

@@ -27,15 +27,17 @@ hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
 grep -q 'minimum size: 380 by 280' <<<"$hints" || fail "no minimum size hint: $hints"
 grep -q 'maximum size: 380 by 280' <<<"$hints" || fail "no maximum size hint: $hints"
 
-sleep 1 # let the first paint land before the picture
+xs_painted "$wid" || fail "the program ended"
 import -window root "$outdir/zimbrelpass-main.png"
 echo "screenshot: $outdir/zimbrelpass-main.png"
 
 skipped=0
 if [ "$xs_have_wm" = 1 ]; then
-    # No --sync: it would wait for a change that a fixed-size window never makes.
+    # No --sync: it would wait for a change that a fixed-size window never makes. A move the
+    # window manager handles after it, in order, tells when it has answered the resize.
+    read -r x y _ _ <<<"$(xs_geometry "$wid")"
     xdotool windowsize "$wid" 500 400
-    sleep 0.5
+    xdotool windowmove --sync "$wid" $((x + 10)) $((y + 10))
     [ "$(size)" = 380x280 ] || fail "window became $(size) when asked to resize"
 else
     echo "SKIP: no window manager (openbox), so the resize check did not run"
@@ -43,11 +45,7 @@ else
 fi
 
 xs_keys "$wid" alt+x
-for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$app" 2>/dev/null && fail "Alt+X did not end the program"
+# Until it ends: a program that Alt+X leaves running is ended by ctest's TIMEOUT.
 set +e
 wait "$app"
 rc=$?

@@ -46,7 +46,7 @@ launch() { # theme locale log
 
 shoot() { # window-id file: the window alone, cut from the whole screen
     local x y w h
-    sleep 0.6
+    xs_painted "$1" || fail "the program ended"
     import -window root "$out/screen.png"
     read -r x y w h <<<"$(xs_geometry "$1")"
     convert "$out/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$2"
@@ -54,14 +54,14 @@ shoot() { # window-id file: the window alone, cut from the whole screen
 }
 
 other_window() { # main-id -> the id of another visible window of the program, polled
-    local id _
-    for _ in $(seq 200); do
+    local id
+    for (( ; ; )); do
         id=$(xdotool search --onlyvisible --pid "$xs_app_pid" --name . 2>/dev/null \
             | grep -vx "$1" | head -n1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
+        xs_app_running || return 1
+        sleep 0.05
     done
-    return 1
 }
 
 # The desktop gets the amber letter as the icon of every window of the program.
@@ -88,11 +88,11 @@ for theme in $themes; do
     for locale in $locales; do
         tag=$theme-$locale
         launch "$theme" "$locale" "$out/$tag.log"
-        main=$(xs_find_window 20 --pid "$xs_app_pid") || fail "$tag: no main dialog"
+        main=$(xs_find_window --pid "$xs_app_pid") || fail "$tag: no main dialog"
         expect_size "$main" 380 280 "$tag: the main dialog"
         expect_icon "$main" "$tag: the main dialog"
         # A password, so that the result field and the copy button show their enabled look.
-        xs_keys "$main" alt+g
+        xs_generate "$main" "$scale"
         shoot "$main" "$out/$tag-main.png"
         # Repeat chosen shows the date field and keyword enabled.
         xdotool mousemove --window "$main" $((20 * scale)) $((66 * scale)) click 1
@@ -106,7 +106,7 @@ for theme in $themes; do
         expect_icon "$list" "$tag: the list"
         shoot "$list" "$out/$tag-list.png"
         xs_keys "$list" Escape
-        xs_window_gone "$list" || fail "$tag: the list did not close"
+        xs_window_gone "$list"
 
         xdotool mousemove --window "$main" $((362 * scale)) $((262 * scale)) click 1
         about=$(other_window "$main") || fail "$tag: no About window"
@@ -114,7 +114,7 @@ for theme in $themes; do
         expect_icon "$about" "$tag: the About dialog"
         shoot "$about" "$out/$tag-about.png"
         xs_keys "$about" Escape
-        xs_window_gone "$about" || fail "$tag: the About window did not close"
+        xs_window_gone "$about"
 
         kill "$xs_app_pid" 2>/dev/null || true
         wait "$xs_app_pid" 2>/dev/null || true

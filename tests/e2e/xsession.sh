@@ -55,8 +55,7 @@ xs_start_x() { # xvfb-log
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$1" &
     pid=$!
     xs_track_pid "$pid"
-    for _ in $(seq 400); do
-        grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null && break
+    until grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
@@ -70,11 +69,11 @@ xs_start_wm() { # log
     command -v openbox >/dev/null || return 0
     openbox --sm-disable >"$1" 2>&1 &
     xs_track_pid $!
-    local _
+    local pid=$!
     # Activation through the window manager needs its _NET_SUPPORTED list, which openbox sets
     # after its check window.
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
+    until xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; do
+        kill -0 "$pid" 2>/dev/null || fail "openbox ended; see $1"
         sleep 0.05
     done
     xs_have_wm=1
@@ -96,29 +95,53 @@ xs_launch() { # log program [args...]
     xs_track_pid "$xs_app_pid"
 }
 
+# The waits below poll until what they wait for happens, with no time limit: a limit would fail
+# slow or busy machines only, and a wait that never ends is a failure that ctest's TIMEOUT
+# reports. They give up early when the program they wait on (xs_app_pid, if set) has ended.
+xs_app_running() {
+    [ -z "${xs_app_pid:-}" ] || kill -0 "$xs_app_pid" 2>/dev/null
+}
+
+xs_until() { # command...: until it succeeds
+    until "$@"; do
+        xs_app_running || return 1
+        sleep 0.05
+    done
+}
+
 # The first visible window that xdotool search finds with the given criteria, polled.
-xs_find_window() { # seconds search-args... -> window id
-    local tries=$(($1 * 10)) id _
-    shift
-    for _ in $(seq "$tries"); do
+xs_find_window() { # search-args... -> window id
+    local id
+    for (( ; ; )); do
         id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
+        xs_app_running || return 1
+        sleep 0.05
     done
-    return 1
 }
 
 xs_wait_window() { # title-regex (anchored here) -> window id
-    xs_find_window 20 --name "^$1\$"
+    xs_find_window --name "^$1\$"
 }
 
-xs_window_gone() { # id: no longer mapped within five seconds
-    local _
-    for _ in $(seq 50); do
-        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
-        sleep 0.1
+xs_window_gone() { # id: no longer mapped
+    while xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+        sleep 0.05
     done
-    return 1
+}
+
+# Once a window has painted: two captures in a row alike, and of more than one colour.
+xs_painted() { # id
+    local dir now previous=
+    xs_tempdir dir
+    for (( ; ; )); do
+        now=$(import -window "$1" "$dir/shot.png" 2>/dev/null \
+            && identify -format '%k %#' "$dir/shot.png" 2>/dev/null || true)
+        [ -n "$now" ] && [ "$now" = "$previous" ] && [ "${now%% *}" -gt 1 ] && return 0
+        previous=$now
+        xs_app_running || return 1
+        sleep 0.05
+    done
 }
 
 # Input focus to a window: through the window manager where one runs, else directly.
@@ -128,6 +151,12 @@ xs_focus() { # id
     else
         xdotool windowfocus --sync "$1"
     fi
+}
+
+# A click on the main dialog's Generate button. Its Alt+G would make the password only after
+# the button's 100 ms pressed look, so a click on the copy button right after could miss it.
+xs_generate() { # main-id [scale]
+    xdotool mousemove --window "$1" $((140 * ${2:-1})) $((263 * ${2:-1})) click 1
 }
 
 # Real key events, as from the keyboard, to the focused window.

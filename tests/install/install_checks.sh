@@ -189,7 +189,7 @@ start_gui() { # locale workdir [title-regex]
     gui_pid=$!
     local query=(--pid "$gui_pid")
     [ $# -lt 3 ] || query=(--name "$3")
-    gui_window=$(xs_find_window 30 "${query[@]}") \
+    gui_window=$(xs_find_window "${query[@]}") \
         || { stop_gui; cat "$work/gui.log" >&2; fail "no window (${query[*]}) appeared"; }
 }
 

@@ -42,7 +42,7 @@ launch() { # log locale
     xs_track_pid "$xs_app_pid"
 }
 shot() { # window name
-    sleep 0.5
+    xs_painted "$1" || fail "the program ended"
     import -window root "$out/$2.png"
     read -r x y w h <<<"$(xs_geometry "$1")"
     convert "$out/$2.png" -crop "$((w + 40))x$((h + 60))+$((x - 20))+$((y - 40))" +repage \
@@ -52,10 +52,10 @@ shot() { # window name
 # English -----------------------------------------------------------------------------------
 launch "$out/program.log" C.UTF-8
 app_pid=$xs_app_pid
-main=$(xs_find_window 90 --name '^ Zimbrel Passwords$') || fail "the main dialog did not appear"
+main=$(xs_find_window --name '^ Zimbrel Passwords$') || fail "the main dialog did not appear"
 read -r _ _ w h <<<"$(xs_geometry "$main")"
 [ "${w}x$h" = 380x280 ] || fail "main dialog is ${w}x$h, not 380x280"
-sleep 1
+xs_painted "$main" || fail "the program ended"
 
 # Repeat mode, then a date and a keyword typed into their fields. Day and month are equal, so
 # the date means the same in every date order.
@@ -65,14 +65,14 @@ xs_keys "$main" alt+d 1 1 1 1 2 0 2 9
 xs_focus "$main"
 xdotool key --clearmodifiers alt+k ctrl+a
 xdotool type --delay 40 "$keyword"
-xs_keys "$main" alt+g
+xs_generate "$main"
 shot "$main" main_dialog
 expected=$("$cli" --repeat --date "$date" --keyword "$keyword")
 
 # Copy: the password alone, with the markers that keep it out of every history.
 xdotool mousemove --window "$main" 328 233 click 1
-sleep 0.5
-copied=$(xclip -selection clipboard -o)
+xs_until xclip -selection clipboard -o >"$out/copied.txt" 2>/dev/null || fail "nothing copied"
+copied=$(cat "$out/copied.txt")
 echo "Windows program: $copied, Linux zimbrelpass-cli: $expected"
 [ "$copied" = "$expected" ] || fail "Repeat password $copied differs from Linux's $expected"
 xclip -selection clipboard -o -t TARGETS >"$out/targets.txt"
@@ -87,7 +87,7 @@ done
 
 # About: its version row against renderings of the same dialog by the same Qt under this Wine.
 xdotool mousemove --window "$main" 362 262 click 1
-about=$(xs_find_window 30 --name '^About\.\.\.$') || fail "no About window"
+about=$(xs_find_window --name '^About\.\.\.$') || fail "no About window"
 owner=$(xprop -id "$about" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
 [ "$((owner))" = "$((main))" ] || fail "About's owner is '$owner', not the main window $main"
 read -r _ _ w h <<<"$(xs_geometry "$about")"
@@ -113,25 +113,26 @@ echo "About version row: $same pixels differ from 1.1.2, $other from 1.0"
 [ "$same" -le 3 ] || fail "the About dialog does not show 1.1.2 ($same pixels differ)"
 [ "$other" -gt 20 ] || fail "the comparison cannot tell 1.1.2 from 1.0"
 xs_keys "$about" Escape
-xs_window_gone "$about" || fail "Escape did not close the About window"
+xs_window_gone "$about"
 
 # A batch of five in the list dialog.
 xs_keys "$main" alt+n ctrl+a 5 alt+g
-list=$(xs_find_window 30 --name '^Password List$') || fail "no Password List window"
+list=$(xs_find_window --name '^Password List$') || fail "no Password List window"
 # Owned by the main window, which Wine tells the X window manager as WM_TRANSIENT_FOR.
 owner=$(xprop -id "$list" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
 [ "$((owner))" = "$((main))" ] || fail "the list's owner is '$owner', not the main window $main"
 shot "$list" list_dialog
 xs_keys "$list" alt+o
-sleep 0.5
+# The clipboard held one password before; Copy all puts five lines there.
+copy_all_done() { [ "$(xclip -selection clipboard -o 2>/dev/null | wc -l)" -ge 5 ]; }
+xs_until copy_all_done || fail "Copy all copied nothing"
 lines=$(xclip -selection clipboard -o | grep -c '^[A-Za-z0-9]\{8\}$' || true)
 [ "$lines" = 5 ] || fail "Copy all gave $lines passwords of 8 symbols, not 5"
 xs_keys "$list" alt+c
-xs_window_gone "$list" || fail "Close did not close the list"
+xs_window_gone "$list"
 
 xs_keys "$main" alt+x
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "Exit did not end the program"
+# Until it ends: a program that Exit leaves running is ended by ctest's TIMEOUT.
 wait "$app_pid" || fail "the program ended with $?"
 
 # German: the catalogue beside the program, found from the working directory ---------------
@@ -139,12 +140,12 @@ launch "$out/program_de.log" de_DE.UTF-8
 # xdotool matches names in the locale's encoding; the exact title is read back as UTF-8.
 # xprop prints non-ASCII titles as escapes unless its locale is UTF-8.
 utf8_name() { LC_ALL=C.UTF-8 xprop -id "$1" -notype _NET_WM_NAME | sed 's/^_NET_WM_NAME = "//; s/"$//'; }
-main=$(xs_find_window 90 --name "^ Zimbrel Passw.*rter\$") \
+main=$(xs_find_window --name "^ Zimbrel Passw.*rter\$") \
     || { import -window root "$out/failure.png"; fail "no German main dialog (screen: failure.png)"; }
 [ "$(utf8_name "$main")" = " Zimbrel Passwörter" ] || fail "main title: $(utf8_name "$main")"
 shot "$main" main_dialog_de
 xdotool mousemove --window "$main" 362 262 click 1
-about=$(xs_find_window 30 --name '^.*ber\.\.\.$') || fail "no German About window"
+about=$(xs_find_window --name '^.*ber\.\.\.$') || fail "no German About window"
 [ "$(utf8_name "$about")" = "Über..." ] || fail "About title: $(utf8_name "$about")"
 shot "$about" about_dialog_de
 echo "PASS (screenshots in $out)"

@@ -74,18 +74,19 @@ echo "shortcut: $target in $workdir"
 (cd "$drive/${workdir:3}" 2>/dev/null || cd "$folder"
  exec env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 wine "$target") >"$out/program.log" 2>&1 &
 app_pid=$!
+xs_app_pid=$app_pid
 xs_track_pid "$app_pid"
-main=$(xs_find_window 90 --name '^ Zimbrel Passw.*rter$') || fail "the installed program did not start"
-sleep 1
+main=$(xs_find_window --name '^ Zimbrel Passw.*rter$') || fail "the installed program did not start"
+xs_painted "$main" || fail "the installed program ended"
 import -window root "$out/installed_program.png"
 xs_keys "$main" alt+b # "&Beenden"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "Exit did not end the installed program"
+# Until it ends: a program that Exit leaves running is ended by ctest's TIMEOUT.
+wait "$app_pid" 2>/dev/null || true
+xs_app_pid=
 
 # The uninstaller copies itself away and returns at once; wait for it to finish its work.
 wine "$folder/Uninstall.exe" /S >"$out/uninstall.log" 2>&1 || fail "the uninstaller failed"
-for _ in $(seq 300); do
-    [ -e "$folder" ] || [ -e "$menu" ] || break
+while [ -e "$folder" ] || [ -e "$menu" ]; do
     sleep 0.1
 done
 [ ! -e "$folder" ] || fail "the uninstaller left $(find "$folder" | head -5)"
