@@ -17,14 +17,7 @@
 
 namespace {
 
-<<<<<<< HEAD
-=======
-// Short enough to keep the window painting, long enough that a quick batch is not held up by
-// event processing.
-constexpr int sliceMs = 15;
-
 // Whether a test holds the batch open; never in the program.
->>>>>>> wip-a
 bool held()
 {
     const std::function<bool()> &held = batchTestSeam().held;
