@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords benchmark baseline: a plain Qt Core program, for start-up and bulk cost.
 // One QString per password from buffered system randomness; no options, no generator rules.
 // It asks the system source for about as many bytes as its passwords need, never more than a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: how long a batch of 9999 takes from Generate to the painted list.
 // The floor is a bare list filled with as many strings of the same length, shown and painted.
 // Ratios are to the floor with uniform item sizes, measured in the same rounds: every round runs

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords benchmark: time per password of the generator core, with either source
 // (CrtRandom gets every draw of the procedure, the system's source only the deciding ones),
 // and the seeded shuffle's kernels. Two floors measured in the same run (fair 16-symbol passwords

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: memory across many batches, as a long session uses the program.
 // Single passwords with Copy, then batches of 9999 through Generate, each list painted, copied
 // whole and closed. Prints the resident set after the warm-up and how much the batches after

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: start-up to first paint, for bench/startup.sh to time as whole processes.
 // "main" does what the program does; "bare" shows a plain dialog with the same 40 widgets.
 #include "app/translation.h"

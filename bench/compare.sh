@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: zimbrelpass-cli side by side with pwgen, keepassxc-cli, a plain Qt Core
 # program and the floor. On demand only (also from bench/run.sh):  bash bench/compare.sh [build-dir]
 # BASE_CLI=/path/to/an/earlier/zimbrelpass-cli adds its --seed run beside this one's.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords benchmark floor: the least work that still makes fair random passwords.
 // getrandom in large blocks, each byte below 180 mapped onto the same 90 symbols, no Qt at all.
 #include <cstdio>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: start-up to first paint of the main dialog against a bare dialog with the
 # same widgets, as whole processes, offscreen and under Xvfb.
 # Usage: bench/startup.sh [--display :N] [BUILD_DIR]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: fuzz target for the catalogue loader.
 // Loads the input through the program's own loader, then looks up every source text of the
 // shipped catalogue, with and without a count, and some texts that are in no catalogue. A

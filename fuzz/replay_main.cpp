@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: runs the catalogue fuzz target over files, for builds without libFuzzer.
 //   zimbrel-catalogue-replay FILE|DIR...   reads each file (a folder's files in name order)
 // through the program's file reader, as start-up does, and hands its bytes to the target.

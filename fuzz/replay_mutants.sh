@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes damaged copies of each seed catalogue and runs the fuzz target over all of them.
 #   replay_mutants.sh REPLAY MUTATOR OUTDIR COUNT SEED.qm...
 set -euo pipefail

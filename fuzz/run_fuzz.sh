@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the catalogue fuzz target with clang and libFuzzer and runs it for a fixed budget:
 # a million inputs from a fixed seed, or two minutes, whichever comes first. Inputs go up to
 # 256 KiB, room for texts nested thousands deep. Any crash or sanitizer report fails the run and

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: builds the Debian package, installs it with apt, starts the program from its
 # menu entry under Xvfb as a desktop would, and removes the package again.
 #   packaging/ci-install-check.sh [BUILD_DIR]    (a configured and built tree; default: build)

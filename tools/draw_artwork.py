@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: draws every picture in images/ (run it again after changing the art).
 # Needs python3-pil and fonts-dejavu-core; usage: tools/draw_artwork.py [output-dir]
 import math

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes damaged copies of a compiled catalogue (.qm), the same ones for the same seed.
 
     mutate_catalogue.py SEED.qm OUTDIR [COUNT] [RANDOM_SEED]

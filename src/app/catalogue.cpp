@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: checking a compiled catalogue before the toolkit reads it.
 // The layout is Qt's .qm format: a magic, then sections of a tag byte and a big-endian 32-bit
 // length. Lookups go through the hash table into the message records and, when present, the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: checking a compiled catalogue before the toolkit reads it.
 // Qt's reader trusts every length and offset in the file; a damaged catalogue in the working
 // directory made it read far outside the file and crash. This check walks everything the reader

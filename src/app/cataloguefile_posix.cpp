@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: reading a catalogue file on POSIX systems.
 // Opened without waiting, then checked on the open descriptor, so a FIFO or device put in the
 // file's place between a look and the open is neither waited on nor read.

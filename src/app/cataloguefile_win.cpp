@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: reading a catalogue file on Windows.
 // Named pipes and devices do not live among a folder's files there, so a regular file found by
 // name is what the open reaches.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the program's entry.
 // Installs the catalogue for the system locale before the main dialog builds its texts.
 #include "app/translation.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: finding the translation catalogue for the user's locale.
 // Kept apart from main() so that the tests can run the same lookup.
 #pragma once

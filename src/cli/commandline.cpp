@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: turns the arguments into one generation request.
 // Reading the flags is kept apart from mapping them: the preset first, then explicit choices.
 #include "commandline.h"

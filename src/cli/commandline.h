@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: turns the arguments into one generation request.
 // Every usage error is found here, before anything is read from stdin or written to stdout.
 #pragma once

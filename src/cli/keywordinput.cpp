@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: reads the Repeat-mode keyword from standard input.
 // The platform parts read the line; what it means is decided here, once for all systems.
 #include "keywordinput.h"

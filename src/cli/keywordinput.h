@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: reads the Repeat-mode keyword from standard input.
 // At a terminal the keyword is typed without echo, and the terminal is always put back.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: the keyword's line from a POSIX terminal or pipe.
 // Signals during the prompt are held until the terminal's echo is back, then re-raised.
 #include "cli/secrettext.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: the keyword's line from a Windows console or pipe.
 // The console's mode is put back on every way out, Ctrl+C and Ctrl+Break included; Ctrl+C ends
 // the prompt as an interrupted read.

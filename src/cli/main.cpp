@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: the dialog's generator for scripts and terminals.
 // Same options record, same core, so the same options give the dialog's password.
 #include "cli/commandline.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: buffered output of the passwords, one per line.
 // Plain system writes in large blocks: stdio or QTextStream would cost more than the generator.
 #include "passwordwriter.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: buffered output of the passwords, one per line.
 // Streaming keeps memory flat whatever the count.
 #pragma once

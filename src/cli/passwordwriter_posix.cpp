@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: standard output on POSIX systems.
 // SIGPIPE is ignored at start, so a reader that went away shows up here as EPIPE.
 #include "passwordwriter.h"

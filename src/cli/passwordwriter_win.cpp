@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: standard output on Windows.
 // Raw bytes through WriteFile, so no C runtime text mode turns "\n" into CR LF.
 #include "cli/winerror.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: what the program needs from its operating system.
 // Platform parts: process_posix.cpp and process_win.cpp, one interface for both.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: the process set-up on POSIX systems.
 // Arguments are UTF-8 whatever the locale says, and the descriptors 0 to 2 always exist.
 #include "cli/secrettext.h"

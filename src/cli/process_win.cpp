@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: the process set-up on Windows.
 // Arguments come from the wide command line, so they are Unicode whatever the code page.
 #include "cli/secrettext.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: strict decoding of outside text, and wiping of secrets.
 // Wiping writes through shared buffers on purpose: a detach would only add another copy.
 #include "secrettext.h"

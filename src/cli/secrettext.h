@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: strict decoding of outside text, and wiping of secrets.
 // The keyword passes through here, so nothing of it is left behind once the seed is made.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the About dialog.
 // Everything it shows comes from its form; the version is handed in by the main dialog.
 #include "aboutdialog.h"

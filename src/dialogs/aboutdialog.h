@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the About dialog.
 // Shows the name, version, logo, contact links and copyright; it has no behaviour beyond closing.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the fonts the forms were drawn for.
 // Their fixed geometry holds the texts only in fonts with these metrics.
 #include "formfonts.h"

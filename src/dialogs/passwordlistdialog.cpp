@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the list of a batch of passwords.
 // The rows are the only copy of the batch; both copy actions read the texts back from them.
 #include "passwordlistdialog.h"

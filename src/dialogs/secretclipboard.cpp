@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: putting passwords on the clipboard.
 // Every way the dialogs copy a password ends in copySecretText, which marks it and lets it go.
 #include "secretclipboard.h"

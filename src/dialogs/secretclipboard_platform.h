@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the clipboard markers of one platform (secretclipboard_win.cpp,
 // secretclipboard_posix.cpp).
 #pragma once

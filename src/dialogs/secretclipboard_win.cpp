@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: Windows' clipboard formats that keep a password out of clipboard monitors,
 // the clipboard history (Win+V) and the cloud clipboard.
 #include "dialogs/secretclipboard_platform.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the main dialog.
 // Reads its controls into an options record, asks the generator core, and shows the result.
 #include "zimbrelpass.h"

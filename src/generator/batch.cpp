@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: making many passwords at once on several cores.
 // Each worker owns its random source and generator; they meet only at the next-index counter.
 // The workers are Qt Concurrent tasks on a thread pool whose threads outlive a batch: starting

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: making many passwords at once on several cores.
 // Every password comes from the system's CSPRNG, so the workers need no shared state but a counter.
 #pragma once

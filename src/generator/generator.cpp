@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: option-driven and pattern-driven password generation.
 //
 // A seeded source (Repeat mode, --seed) gets every draw of the procedure in its order: the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: option-driven and pattern-driven password generation.
 // With a seeded source every random value is drawn in a fixed order, so a seed and the options
 // alone decide a password. With the system's source a password is uniform over the passwords

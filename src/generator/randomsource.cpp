@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the operating system's CSPRNG as a source of unbiased indices.
 // Random bytes are the expensive part, so each draw takes little more than log2(n) bits of them.
 #include "randomsource.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: where the generator's random values come from.
 // The generator asks for one index per draw, so the order of draws is the whole contract.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the shuffle's kernels.
 // Only seeded passwords shuffle, but a seeded run of a million passwords shuffles a hundred
 // million times, so the step that removes a drawn symbol is worth a kernel.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the shuffle's kernels, for the seeded generator.
 // A shuffle takes, at each step, the symbol at a drawn index of those not yet taken, which
 // keep their order; the kernels differ only in how they find it.

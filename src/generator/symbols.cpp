@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the process-wide symbol classes.
 // One translation unit, so they are built in this order before main and released in reverse.
 #include "symbols.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the process-wide symbol classes.
 // They live in the core because the generator draws from them; the dialogs only show them.
 #pragma once

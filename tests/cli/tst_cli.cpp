@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords command line: the real program against the core called in-process.
 // Both front ends fill the same options record, so the same options must give the same lines.
 #include "generator/generator.h"

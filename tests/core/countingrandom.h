@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords tests: a random source that counts the draws it passes on.
 // The order and number of draws are part of the generator's behaviour, so tests check both.
 // It can also pass a seeded source off as unseeded, which drives the generator's Random-mode

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: a small, separate model of the generator, written from the algorithms.
 # It derives the fixed Repeat-mode vectors in tst_generator.cpp; run it to print them again.
 # With --strength it prints the strength figures of tst_strength.cpp instead.

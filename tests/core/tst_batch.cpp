@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: tests of the batch made on several cores.
 // The passwords are random, so the tests check their shape, their count and their independence.
 #include "generator/batch.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords tests: the generator's rules, draw counts, refusals and fixed passwords.
 // CrtRandom makes every result exact, so these tests pin outputs as well as properties.
 #include "countingrandom.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords tests: Random mode's passwords are uniform over the complete passwords.
 // Checked exactly, by walking every sequence of draws for tiny classes, and by samples against
 // the exact law of the kind counts; every source here is seeded, so nothing can flake.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords tests: tens of thousands of random option sets against a plain model.
 // The model follows the algorithms step by step on QString; the generator must match it
 // password for password and draw for draw, and every result must keep the rules.

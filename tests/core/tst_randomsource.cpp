@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords tests: the two random sources.
 // CrtRandom must match the Windows runtime value for value; SystemRandom must be unbiased.
 #include "generator/generator.h"

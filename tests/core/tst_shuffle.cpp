@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords tests: every shuffle kernel against a plain remove-at-index shuffle.
 // Each kernel is forced in turn, so all of them run here whichever the processor would pick.
 #include "generator/randomsource.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: the About button of the real program under Xvfb.
 # usage: about_e2e.sh <zimbrelpass> <about_reference> <output-dir>
 set -euo pipefail

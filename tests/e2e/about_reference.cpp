@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: renders the About dialog with a given version text into a PNG.
 // The About e2e test compares the running program's window with these renderings.
 #include "dialogs/aboutdialog.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: the main dialog read through AT-SPI, as a screen reader reads it, in English
 # and German. The trees land in the output folder.
 # usage: atspi_e2e.sh <zimbrelpass> <catalogue-dir> <output-dir>

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: reads the main dialog as a screen reader does, through AT-SPI.
 # usage: /usr/bin/python3 atspi_tree.py <tree-file> <title> [name=role ...]
 # Writes the tree (role and name per line, indented) and fails when an expected control is

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: a batch of five from the real program under Xvfb, copied with Copy all.
 # usage: batch_e2e.sh <zimbrelpass> <output-dir>
 set -euo pipefail

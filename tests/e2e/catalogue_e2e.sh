@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: the real program started in a folder that holds a damaged catalogue.
 # A copy of the German catalogue with 8 bytes changed, named for de_DE, used to end the program
 # at start with SIGSEGV. Now the lookup passes over it: to the German catalogue beside it, or to

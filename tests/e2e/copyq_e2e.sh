@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: a real clipboard manager keeps no password copied from the dialogs.
 # Debian's CopyQ runs under Xvfb with a configuration of its own. A password is copied with the
 # copy button and with Ctrl+C and Ctrl+Insert in the result field, a row of a batch with a click

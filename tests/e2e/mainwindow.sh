@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: the real program on its own X server: title, fixed 380x280 size, Alt+X exits 0.
 # Usage: mainwindow.sh PROGRAM OUTDIR. Leaves zimbrelpass-main.png in OUTDIR. Exit 77 = skipped part.
 set -euo pipefail

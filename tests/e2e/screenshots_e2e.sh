@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: the three windows of the real program under Xvfb, light and dark, in each
 # locale, saved as PNGs to look at. It fails when a window does not appear or has the wrong size.
 # usage: screenshots_e2e.sh <zimbrelpass> <catalogue-dir> <output-dir> [themes] [locales]

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: a private X session for the tests that drive the real program.
 # Source it from bash; it starts nothing by itself. Functions are prefixed xs_.
 # shellcheck shell=bash

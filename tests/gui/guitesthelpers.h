@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords tests: what the dialog tests share. Message boxes are modal, so a
 // BoxCatcher closes each one from the event loop and records it; the finders look for the
 // windows an action opened; showOptions() puts an options record into the dialog's widgets.

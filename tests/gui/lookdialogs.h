@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the three dialogs as the look tests build them, in a given locale.
 // English texts, or those of a real catalogue that the build compiles.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: tests of the About dialog.
 // The form's widgets, fonts, palettes and texts, the version row, the links and the ways to close.
 #include "dialogs/aboutdialog.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: what a screen reader learns about the dialogs' controls.
 // Every control that takes focus has a name, in English and in German, from the catalogue.
 #include "lookdialogs.h"

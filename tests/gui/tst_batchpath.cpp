@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: tests of Generate with a count of two or more, through the main dialog.
 // Message boxes run their own loops, so timers answer them; progress dialogs are answered
 // through the batch's test seam.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the catalogue check, with the German catalogue as lrelease compiles it (the
 // fuzz target's corpus: plain and with -compress) and copies of it damaged by hand, one for each
 // thing the toolkit's reader would trust.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the dialog's Repeat mode and zimbrelpass-cli --repeat give one password.
 // The dialog is driven through its controls, the command line runs as its own process.
 #include "dialogs/zimbrelpass.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the dialogs' texts stay readable under the default and a dark palette.
 // Contrast ratios after WCAG 2: 4.5:1 for text, 3:1 where it is disabled.
 #include "lookdialogs.h"

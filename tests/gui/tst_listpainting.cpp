@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the password list draws through a style that shares one palette per set
 // of colours between all lists, so the style's pixmap cache does not grow with every batch.
 // It must draw exactly what the application's own style draws.

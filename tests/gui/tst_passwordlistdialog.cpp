@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: tests of the password list dialog on its own.
 // The clipboard is the application's, so every copy is read back from it, format included.
 #include "dialogs/passwordlistdialog.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: tests of the compiled-in pictures.
 // Each path must be readable from the first statement of main, before any Qt object exists.
 #include <QApplication>

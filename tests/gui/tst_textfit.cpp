@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: every text of the three dialogs is whole at their fixed sizes.
 // Widths come from the widgets' fonts and the style's own margins, in English locales and in
 // the language of every catalogue the build ships.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: finding the catalogue at start-up, with real .qm files made by lrelease.
 // Every catalogue here translates one message to its own file name, so a test sees which loaded.
 #include "app/catalogue.h"

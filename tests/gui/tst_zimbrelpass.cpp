@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the main dialog class: starting state, presets, copy, generation, actions.
 #include "dialogs/aboutdialog.h"
 #include "dialogs/passwordlistdialog.h"

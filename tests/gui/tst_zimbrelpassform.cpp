@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the main form as setupUi leaves it, checked against its tables.
 // Uses a plain QDialog so that nothing of the dialog class changes the form's own state.
 #include "ui_zimbrelpass.h"

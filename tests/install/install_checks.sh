@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: checks of the installed tree, its validators, the Debian package and the
 # installed dialog. Usage: install_checks.sh CASE BUILD_DIR WORK_DIR SOURCE_DIR
 set -euo pipefail

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: tests of the Windows resource script.
 // Compiles images/zimbrelpass.rc to a .res and checks the icon and the version block in it.
 #include <QFile>

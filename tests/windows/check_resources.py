@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Windows resources of the built zimbrelpass.exe, read back from the program file with
 wrestool: the icon group IDI_ICON1 is the project's icon, and the version block holds its values.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The portable zip: exactly the files a Windows user needs, each program in its subsystem, and
 every exe and DLL importing only DLLs of the zip or of Windows itself.
 

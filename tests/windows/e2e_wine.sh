@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: the real zimbrelpass.exe from the unpacked portable zip, under Wine and Xvfb,
 # driven with xdotool and read with xclip, as a Windows user would use it.
 # usage: e2e_wine.sh ZIP LINUX-CLI ABOUT-REFERENCE.EXE FONTPROBE.EXE OUT-DIR WINE-DIR DLL-DIR...

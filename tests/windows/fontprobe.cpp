@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Zimbrel Passwords authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: which fonts Qt gets under this Wine for the families the forms ask for.
 // Prints "<asked>=<family Qt matched>" per line; the first line is the dialogs' default font.
 #include <QApplication>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: the NSIS installer under Wine. It installs silently for the machine, the
 # program starts from its Start-menu shortcut, and the uninstaller takes everything away again,
 # the vendor's registry key too. Then once more through the installer's pages: the GPL on the

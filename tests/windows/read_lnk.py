@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the target and the working directory of a Windows shortcut (.lnk), one per line."""
 import struct
 import sys

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Debian's own qtbase for 64-bit Windows with MinGW-w64, once, into a cache outside the
 # checkout. The cache folder is named after the Qt version and a hash of every setting below, so a
 # change of settings builds afresh and an unchanged one is reused. Prints the Qt prefix on stdout.

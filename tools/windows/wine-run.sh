@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program of the build under Wine, for CTest (CMAKE_CROSSCOMPILING_EMULATOR):
 #   wine-run.sh PREFIX-DIR DLL-DIR... -- PROGRAM [ARGS...]
 # or, as CMake passes it, with PROGRAM the first argument that ends in .exe.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: the Zimbrel Passwords authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zimbrel Passwords: a Wine prefix for running the Windows build. Source it from bash.
 #   zw_prefix DIR   makes DIR a ready prefix (once; later calls reuse it) and exports WINEPREFIX
 # shellcheck shell=bash
