@@ -91,7 +91,9 @@ int run(CliRequest &request, QStringList &arguments, int argc, char *argv[])
                                 : randomModeBits(request.options);
         const QByteArray line = QByteArray::number(bits, 'f', 2) + " bits\n";
         const WriteResult written = writeStandardOutput(line.constData(), line.size());
-        return written.outcome == WriteOutcome::Failed ? writeFailed(written, u"the strength figure"_s) : 0;
+        return written.outcome == WriteOutcome::Failed
+                   ? writeFailed(written, u"the strength figure"_s)
+                   : 0;
     }
 
     switch (request.source) {
