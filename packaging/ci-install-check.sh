@@ -80,7 +80,9 @@ launch() { # locale
     (cd "$HOME" && exec env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$1" QT_QPA_PLATFORM=xcb \
         "${exec_words[@]}") >"$log" 2>&1 &
     pid=$!
-    if ! window=$(xs_find_window 30 --all --pid "$pid" --name "^ Zimbrel "); then
+    # The wait for the window ends if the program does.
+    xs_app_pid=$pid
+    if ! window=$(xs_find_window --all --pid "$pid" --name "^ Zimbrel "); then
         cat "$log" >&2
         kill "$pid" 2>/dev/null || true
         return 1

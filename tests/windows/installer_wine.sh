@@ -105,7 +105,8 @@ done
 # Passwords" box is ticked: Finish starts the program.
 (cd "$out" && wine "$setup") >"$out/setup-pages.log" 2>&1 &
 xs_track_pid $!
-setup_window=$(xs_find_window 60 --name '^Zimbrel Passwords Setup$') || fail "no installer window"
+xs_app_pid=$!
+setup_window=$(xs_find_window --name '^Zimbrel Passwords Setup$') || fail "no installer window"
 xs_keys "$setup_window" Return Tab ctrl+a ctrl+c
 licence=
 for _ in $(seq 100); do
@@ -120,8 +121,12 @@ xs_keys "$setup_window" Return Return Return # I Agree, Next, Install
 started=
 for _ in $(seq 120); do
     xs_keys "$setup_window" Return 2>/dev/null || true
-    if started=$(xs_find_window 1 --name '^ Zimbrel Passwords$'); then break; fi
+    started=$(xdotool search --onlyvisible --name '^ Zimbrel Passwords$' 2>/dev/null | head -n1 || true)
+    [ -n "$started" ] && break
+    sleep 1
 done
+# The installer has ended by now; the waits below are on the program it started.
+xs_app_pid=
 [ -n "$started" ] || fail "Finish with \"Run Zimbrel Passwords\" ticked did not start the program"
 import -window root "$out/run_from_finish_page.png"
 xs_keys "$started" alt+x # "E&xit"
