@@ -12,6 +12,7 @@ import os
 import pty
 import select
 import sys
+import termios
 import time
 
 # Guards against a run that hangs, not measures: a Wine prefix may take long to start.
@@ -54,6 +55,23 @@ def main():
     # Wine's console writes the prompt with cursor controls between its characters.
     if not read_until(lambda: b"Keyword:" in shown, START_GUARD_S):
         sys.exit(f"FAIL: no prompt; shown: {bytes(shown)!r}")
+    # Wine's console turns the terminal's own echo off only when it takes over the terminal;
+    # keys typed before that the terminal itself would echo, whatever the program asked for.
+    def terminal_echo_off():
+        if not termios.tcgetattr(fd)[3] & termios.ECHO:
+            return True
+        ready, _, _ = select.select([fd], [], [], 0.05)
+        if ready:
+            try:
+                shown.extend(os.read(fd, 4096))
+            except OSError:
+                pass
+        return False
+
+    deadline = time.monotonic() + START_GUARD_S
+    while not terminal_echo_off():
+        if time.monotonic() > deadline or ended():
+            sys.exit(f"FAIL: the console never took over the terminal; shown: {bytes(shown)!r}")
     os.write(fd, TYPED)
     os.write(fd, b"\x03")
     if not read_until(ended, END_GUARD_S):
