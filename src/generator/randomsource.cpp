@@ -1,13 +1,16 @@
 // SPDX-FileCopyrightText: the Zimbrel Passwords authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Zimbrel Passwords: the operating system's CSPRNG as a source of unbiased indices.
-// Random bytes are the expensive part, so each draw takes little more than log2(n) bits of them.
+// Random bytes are the expensive part, so one 64-bit word serves several draws.
 #include "randomsource.h"
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
+#include <cstring>
 
 #ifdef Q_OS_LINUX
 #include <sys/random.h>
@@ -22,15 +25,51 @@ constexpr std::array<quint64, RandomDivision::maxTabledBound + 1> RandomDivision
 }();
 
 namespace {
-using RandomDivision::divide;
 
-// The spare randomness is topped up to at least this range before a small draw, so a draw
-// is rejected with a probability below n / 2^24.
-constexpr quint32 minRange = 1u << 24;
-constexpr quint32 maxSmallBound = 1u << 16;
-// What boundedSlow() leaves at least, so that one byte takes it to minRange.
-constexpr quint32 keptRange = 1u << 16;
-constexpr quint32 maxByteBound = 256;
+// word * n = high * 2^64 + low; returns high, which is below n.
+inline quint32 multiply(quint64 word, quint32 n, quint64 &low)
+{
+#ifdef __SIZEOF_INT128__
+    const RandomDivision::Wide product = RandomDivision::Wide(word) * n;
+    low = quint64(product);
+    return quint32(product >> 64);
+#else
+    const quint64 lowHalf = (word & 0xFFFFFFFFu) * n;
+    const quint64 highHalf = (word >> 32) * n + (lowHalf >> 32);
+    low = (highHalf << 32) | (lowHalf & 0xFFFFFFFFu);
+    return quint32(highHalf >> 32);
+#endif
+}
+
+// 2^64 mod product.
+inline quint64 remainderOfTwoTo64(quint64 product)
+{
+    return (0 - product) % product;
+}
+
+// A word serves bounds whose product is at most this, so it is drawn again with a probability
+// below 2^-4 (the rejected part of a word's range is below the product).
+constexpr quint64 maxGroupProduct = quint64(1) << 60;
+
+// One word, drawn by next(), makes count draws, the k-th below bound(k); product is the product
+// of the bounds. The draws are the digits of floor(word * product / 2^64) in the mixed radix of
+// the bounds, and the low 64 bits of word * product are the fraction left after the last. A
+// word whose fraction is below 2^64 mod product is rejected, which leaves exactly
+// floor(2^64 / product) words to each value: the value is uniform, so its digits are uniform
+// and independent of each other and of every other word (Lemire, "Fast random integer
+// generation in an interval", extended to a product of bounds).
+template<typename Next, typename Bound>
+inline void drawGroup(Next next, Bound bound, quint32 *out, qsizetype count, quint64 product)
+{
+    for (;;) {
+        quint64 fraction = next();
+        for (qsizetype k = 0; k < count; ++k)
+            out[k] = multiply(fraction, bound(k), fraction);
+        if (Q_LIKELY(fraction >= product) || fraction >= remainderOfTwoTo64(product))
+            return;
+    }
+}
+
 } // namespace
 
 void RandomSource::boundedMany(const quint32 *bounds, quint32 *out, qsizetype count)
@@ -39,10 +78,22 @@ void RandomSource::boundedMany(const quint32 *bounds, quint32 *out, qsizetype co
         out[k] = bounded(bounds[k]);
 }
 
+void RandomSource::boundedRun(quint32 n, quint32 *out, qsizetype count)
+{
+    for (qsizetype k = 0; k < count; ++k)
+        out[k] = bounded(n);
+}
+
 void CrtRandom::boundedMany(const quint32 *bounds, quint32 *out, qsizetype count)
 {
     for (qsizetype k = 0; k < count; ++k)
         out[k] = CrtRandom::bounded(bounds[k]);
+}
+
+void CrtRandom::boundedRun(quint32 n, quint32 *out, qsizetype count)
+{
+    for (qsizetype k = 0; k < count; ++k)
+        out[k] = CrtRandom::bounded(n);
 }
 
 SystemRandom::SystemRandom()
@@ -62,7 +113,6 @@ SystemRandom::~SystemRandom()
     volatile quint32 *words = m_block.data();
     for (int i = 0; i < blockWords; ++i)
         words[i] = 0;
-    m_value = 0;
 }
 
 void SystemRandom::refill()
@@ -92,21 +142,15 @@ void SystemRandom::refill()
     }
 }
 
-quint32 SystemRandom::nextByte()
+quint64 SystemRandom::nextWord()
 {
     if (m_bytePos == blockBytes)
         refill();
-    quint8 &byte = reinterpret_cast<quint8 *>(m_block.data())[m_bytePos++];
-    const quint32 value = byte;
-    byte = 0;
-    return value;
-}
-
-quint32 SystemRandom::nextWord()
-{
-    quint32 word = 0;
-    for (int i = 0; i < 4; ++i)
-        word = (word << 8) | nextByte();
+    auto *bytes = reinterpret_cast<quint8 *>(m_block.data()) + m_bytePos;
+    quint64 word;
+    std::memcpy(&word, bytes, sizeof word);
+    std::memset(bytes, 0, sizeof word);
+    m_bytePos += int(sizeof word);
     return word;
 }
 
@@ -119,98 +163,79 @@ quint32 SystemRandom::bounded(quint32 n)
 
 void SystemRandom::boundedMany(const quint32 *bounds, quint32 *out, qsizetype count)
 {
-    // m_value is uniform in [0, m_range) and independent of every earlier result. A value
-    // below stripe * n splits into an unbiased index (value mod n) and the quotient, uniform
-    // in [0, stripe), which is kept as spare randomness for the next draw. A value in the
-    // leftover [stripe * n, m_range) is rejected, and what is left of it is still uniform.
-    //
-    // The generator's bounds are mostly below 256. Between draws m_range is at least
-    // keptRange, so one byte, shifted in by arithmetic rather than a branch, is all such a
-    // draw may need; every other case takes boundedSlow(). The state stays in registers
-    // for the whole run.
-    quint32 value = m_value;
-    quint32 range = m_range;
-    int bytePos = m_bytePos;
-    auto *bytes = reinterpret_cast<quint8 *>(m_block.data());
-    for (qsizetype k = 0; k < count; ++k) {
-        const quint32 n = bounds[k];
-        if (n - 2 <= maxByteBound - 2 && bytePos < blockBytes) {
-            const quint32 low = range < minRange ? 1 : 0;
-            const quint32 taken = bytes[bytePos] & (0u - low);
-            bytes[bytePos] ^= quint8(taken); // wiped once taken, kept otherwise
-            value = (value << (8 * low)) | taken;
-            range <<= 8 * low;
-            bytePos += int(low);
-
-            const quint32 stripe = divide(range, n);
-            const quint32 limit = stripe * n;
-            if (Q_LIKELY(value < limit)) {
-                const quint32 offset = divide(value, n);
-                out[k] = value - offset * n;
-                value = offset;
-                range = stripe; // at least 2^24 / 256
-                continue;
-            }
-            value -= limit;
-            range -= limit;
+    // Bounds of 0 and 1 both give 0, and take nothing from the word.
+    const auto bound = [bounds](qsizetype k) {
+        return std::max(bounds[k], 1u);
+    };
+    const auto next = [this] {
+        return nextWord();
+    };
+    qsizetype start = 0;
+    while (start < count) {
+        // As many draws as one word serves; a single bound always fits.
+        quint64 product = bound(start);
+        qsizetype end = start + 1;
+        for (; end < count; ++end) {
+            quint64 grown;
+            if (multiply(product, bound(end), grown) != 0 || grown > maxGroupProduct)
+                break;
+            product = grown;
         }
-        m_value = value;
-        m_range = range;
-        m_bytePos = bytePos;
-        out[k] = boundedSlow(n);
-        value = m_value;
-        range = m_range;
-        bytePos = m_bytePos;
+        if (product == 1)
+            std::fill(out + start, out + end, 0u);
+        else
+            drawGroup(
+                next, [&](qsizetype k) { return bound(start + k); }, out + start, end - start,
+                product);
+        start = end;
     }
-    m_value = value;
-    m_range = range;
-    m_bytePos = bytePos;
 }
 
-quint32 SystemRandom::boundedSlow(quint32 n)
+const SystemRandom::Group &SystemRandom::groupFor(quint32 n)
 {
-    if (n <= 1)
-        return 0;
-    if (n > maxSmallBound)
-        return boundedWide(n);
-
-    quint32 value = m_value;
-    quint32 range = m_range;
-    quint32 index = 0;
-    for (;;) {
-        while (range < minRange) {
-            value = (value << 8) | nextByte();
-            range <<= 8;
-        }
-        const quint32 stripe = divide(range, n);
-        const quint32 limit = stripe * n;
-        if (value < limit) {
-            const quint32 offset = divide(value, n);
-            index = value - offset * n;
-            value = offset;
-            range = stripe;
+    if (m_group.bound == n)
+        return m_group;
+    // The number of draws per word that takes the fewest bytes per draw, counting the words
+    // drawn again; more draws per word need not be better, as more of the word may be rejected.
+    Group best{n, 1, n};
+    double bestRate = 0;
+    quint64 product = 1;
+    for (int draws = 1;; ++draws) {
+        quint64 grown;
+        if (multiply(product, n, grown) != 0)
             break;
+        product = grown;
+        const double kept = 1 - std::ldexp(double(remainderOfTwoTo64(product)), -64);
+        if (draws * kept > bestRate) {
+            bestRate = draws * kept;
+            best.draws = draws;
+            best.product = product;
         }
-        value -= limit;
-        range -= limit;
     }
-    while (range < keptRange) {
-        value = (value << 8) | nextByte();
-        range <<= 8;
-    }
-    m_value = value;
-    m_range = range;
-    return index;
+    m_group = best;
+    return m_group;
 }
 
-quint32 SystemRandom::boundedWide(quint32 n)
+void SystemRandom::boundedRun(quint32 n, quint32 *out, qsizetype count)
 {
-    // Lemire's multiply-and-reject on fresh 32-bit words.
-    quint64 product = quint64(nextWord()) * n;
-    if (quint32(product) < n) {
-        const quint32 threshold = (0u - n) % n; // 2^32 mod n
-        while (quint32(product) < threshold)
-            product = quint64(nextWord()) * n;
+    if (n <= 1) {
+        std::fill_n(out, count, 0u);
+        return;
     }
-    return quint32(product >> 32);
+    const Group &group = groupFor(n);
+    const auto bound = [n](qsizetype) {
+        return n;
+    };
+    const auto next = [this] {
+        return nextWord();
+    };
+    qsizetype done = 0;
+    for (; count - done >= group.draws; done += group.draws)
+        drawGroup(next, bound, out + done, group.draws, group.product);
+    if (done < count) {
+        quint64 product = 1;
+        for (qsizetype k = done; k < count; ++k)
+            product *= n;
+        drawGroup(next, bound, out + done, count - done, product);
+    }
 }

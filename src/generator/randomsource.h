@@ -25,11 +25,14 @@ public:
     // out[k] = bounded(bounds[k]) for k = 0, 1, ..., count - 1, in this order. Shuffles and
     // runs of symbols draw this way, so a source can make its values without a call for each.
     virtual void boundedMany(const quint32 *bounds, quint32 *out, qsizetype count);
+    // out[k] = bounded(n) for k = 0, 1, ..., count - 1, in this order: a run with one bound,
+    // as the symbols of a password are drawn.
+    virtual void boundedRun(quint32 n, quint32 *out, qsizetype count);
 };
 
 namespace RandomDivision {
-// Division is the slowest step of a draw. For the small bounds the generator uses, a 64-bit
-// reciprocal gives the exact quotient and remainder of any 32-bit value with wide
+// A seeded draw is rand() mod n, and the division is its slowest step. For the small bounds the
+// generator uses, a 64-bit reciprocal gives the exact remainder of any 32-bit value with wide
 // multiplications (Lemire, Kaser and Kurz, "Faster remainder by direct computation").
 constexpr quint32 maxTabledBound = 1024;
 // [n] = 2^64 / n rounded up, modulo 2^64 (so [1] is 0, which the remainder needs).
@@ -37,13 +40,6 @@ extern const std::array<quint64, maxTabledBound + 1> reciprocals;
 
 #ifdef __SIZEOF_INT128__
 __extension__ typedef unsigned __int128 Wide;
-
-inline quint32 divide(quint32 value, quint32 n)
-{
-    if (n - 2 < maxTabledBound - 1) // 2 <= n <= maxTabledBound
-        return quint32((Wide(reciprocals[n]) * value) >> 64);
-    return value / n;
-}
 
 inline quint32 remainder(quint32 value, quint32 n)
 {
@@ -54,11 +50,6 @@ inline quint32 remainder(quint32 value, quint32 n)
     return value % n;
 }
 #else
-inline quint32 divide(quint32 value, quint32 n)
-{
-    return value / n;
-}
-
 inline quint32 remainder(quint32 value, quint32 n)
 {
     return value % n;
@@ -88,6 +79,7 @@ public:
     // The generator's rule: value of rand() modulo n.
     quint32 bounded(quint32 n) override { return RandomDivision::remainder(quint32(rand()), n); }
     void boundedMany(const quint32 *bounds, quint32 *out, qsizetype count) override;
+    void boundedRun(quint32 n, quint32 *out, qsizetype count) override;
 
 private:
     quint32 m_state;
@@ -110,24 +102,29 @@ public:
     bool isSeeded() const override { return false; }
     quint32 bounded(quint32 n) override;
     void boundedMany(const quint32 *bounds, quint32 *out, qsizetype count) override;
+    void boundedRun(quint32 n, quint32 *out, qsizetype count) override;
     // For tests: the block as it lies in memory, and how much of it the draws have taken.
     const quint8 *blockForTest() const { return reinterpret_cast<const quint8 *>(m_block.data()); }
     int bytesTakenForTest() const { return m_bytePos; }
     static constexpr int blockSizeForTest() { return blockBytes; }
 
 private:
+    // How many draws one word serves in a run with one bound.
+    struct Group
+    {
+        quint32 bound = 0;
+        int draws = 0;
+        quint64 product = 0; // bound to the power of draws
+    };
+
     void refill();
-    quint32 nextByte();
-    quint32 nextWord();
-    quint32 boundedSlow(quint32 n);
-    quint32 boundedWide(quint32 n);
+    quint64 nextWord();
+    const Group &groupFor(quint32 n);
 
     static constexpr int blockWords = 1024;
     static constexpr int blockBytes = blockWords * 4;
     std::array<quint32, blockWords> m_block;
     int m_bytePos;
     BlockFill m_fill = nullptr;
-    // Spare randomness left by earlier draws: m_value is uniform in [0, m_range).
-    quint32 m_value = 0;
-    quint32 m_range = 1;
+    Group m_group;
 };

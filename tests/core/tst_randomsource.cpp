@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -27,6 +28,30 @@ double chiSquare(const std::vector<qint64> &counts)
     for (const qint64 c : counts)
         sum += (double(c) - expected) * (double(c) - expected) / expected;
     return sum;
+}
+
+// The words a SystemRandom reads, set by a test: these first, then a fixed pattern.
+std::vector<quint64> givenWords;
+
+void fillWithGivenWords(quint32 *words, qsizetype count)
+{
+    auto *bytes = reinterpret_cast<unsigned char *>(words);
+    for (qsizetype i = 0; i < count / 2; ++i) {
+        const quint64 word = std::size_t(i) < givenWords.size() ? givenWords[std::size_t(i)]
+                                                                : 0x9E3779B97F4A7C15u * quint64(i);
+        std::memcpy(bytes + 8 * i, &word, sizeof word);
+    }
+}
+
+__extension__ typedef unsigned __int128 Wide;
+
+// The inverse of an odd number modulo 2^64, by Newton's iteration.
+quint64 inverse(quint64 odd)
+{
+    quint64 x = odd; // right to 3 bits
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - odd * x;
+    return x;
 }
 
 // Far in the tail for any degree of freedom: an honest source fails it about never, a
@@ -48,7 +73,7 @@ private slots:
     void crtMatchesWindowsRuntime();
     void crtBoundedIsValueModuloN();
     void crtBoundedManyIsBoundedInTurn();
-    void divisionMatchesTheOperators();
+    void remainderMatchesTheOperator();
 
     void systemBoundedStaysInRange_data();
     void systemBoundedStaysInRange();
@@ -56,6 +81,10 @@ private slots:
     void systemBoundedIsUniform();
     void systemDrawsAreIndependent();
     void systemBoundedManyIsUniform();
+    void systemRunIsUniform_data();
+    void systemRunIsUniform();
+    void systemWordsMakeExactDigits_data();
+    void systemWordsMakeExactDigits();
 
     void systemSymbolFrequencies_data();
     void systemSymbolFrequencies();
@@ -205,6 +234,105 @@ void TestRandomSource::systemBoundedManyIsUniform()
     }
 }
 
+void TestRandomSource::systemRunIsUniform_data()
+{
+    QTest::addColumn<quint32>("n");
+    QTest::addColumn<int>("runLength");
+    // Runs that end in part of a word; bounds where fewer draws per word than fit are cheaper
+    // (10, 80, 2^21 + 1), where the word is split exactly (8, 256), and the widest.
+    for (const quint32 n : {2u, 3u, 8u, 10u, 57u, 80u, 90u, 256u, 70000u, 2097153u, 0xFFFFFFFFu})
+        QTest::addRow("%u", n) << n << 23;
+    QTest::newRow("90, one draw a run") << 90u << 1;
+}
+
+// Every place of a run is uniform, and each draw is independent of the one before it, which
+// mostly came from the same word.
+void TestRandomSource::systemRunIsUniform()
+{
+    QFETCH(quint32, n);
+    QFETCH(int, runLength);
+    // A cell for each value, or 8 cells, the last short by a part in 2^18 at most.
+    const quint32 used = n <= 256 ? n : 8;
+    const quint64 width = (quint64(n) + used - 1) / used;
+    std::vector<std::vector<qint64>> places(std::size_t(runLength), std::vector<qint64>(used, 0));
+    const bool pairsToo = runLength > 1 && n <= 16;
+    std::vector<qint64> pairs(std::size_t(used * used), 0);
+    SystemRandom random;
+    std::vector<quint32> out(std::size_t(runLength) + 1);
+    for (int round = 0; round < 40000; ++round) {
+        out.back() = 0xFFFFFFFFu; // must stay untouched
+        random.boundedRun(n, out.data(), runLength);
+        QCOMPARE(out.back(), 0xFFFFFFFFu);
+        for (int k = 0; k < runLength; ++k) {
+            QVERIFY(out[std::size_t(k)] < n);
+            const auto cell = std::size_t(out[std::size_t(k)] / width);
+            ++places[std::size_t(k)][cell];
+            if (pairsToo && k > 0)
+                ++pairs[std::size_t(out[std::size_t(k) - 1] / width) * used + cell];
+        }
+    }
+    for (int k = 0; k < runLength; ++k) {
+        if (used > 1)
+            QVERIFY2(chiSquare(places[std::size_t(k)]) < chiSquareBound(used),
+                     qPrintable(u"place %1"_s.arg(k)));
+    }
+    if (pairsToo)
+        QVERIFY2(chiSquare(pairs) < chiSquareBound(pairs.size()),
+                 qPrintable(QString::number(chiSquare(pairs))));
+}
+
+void TestRandomSource::systemWordsMakeExactDigits_data()
+{
+    QTest::addColumn<QList<quint32>>("bounds");
+    QTest::addColumn<bool>("oneBound"); // drawn as a run too
+    QTest::newRow("a run of 3^5") << QList<quint32>{3, 3, 3, 3, 3} << true;
+    QTest::newRow("mixed, with 1 and two wide bounds")
+        << QList<quint32>{7, 5, 3, 1, 301, 70001} << false;
+    QTest::newRow("one bound of 2^32 - 1") << QList<quint32>{0xFFFFFFFFu} << true;
+}
+
+// A word w serves bounds of product P: the draws are the digits, in the bounds' mixed radix,
+// of floor(w * P / 2^64), and the word is thrown away when w * P mod 2^64 is below 2^64 mod P,
+// which leaves every value the same number of words. Words just either side of that line are
+// given here, and the digits worked out by division.
+void TestRandomSource::systemWordsMakeExactDigits()
+{
+    QFETCH(QList<quint32>, bounds);
+    QFETCH(bool, oneBound);
+    quint64 product = 1;
+    for (const quint32 n : bounds)
+        product *= n;
+    QVERIFY(product % 2 == 1); // so that a word can be found for any w * P mod 2^64
+    const quint64 line = (0 - product) % product; // 2^64 mod P
+    QVERIFY(line > 0);
+    const quint64 toWord = inverse(product);
+    const quint64 rejected = (line - 1) * toWord; // w * P mod 2^64 = line - 1
+    const quint64 accepted = line * toWord;
+    QCOMPARE(quint64(accepted * product), line);
+
+    QList<quint32> expected(bounds.size());
+    Wide value = (Wide(accepted) * product) >> 64;
+    for (qsizetype k = bounds.size() - 1; k >= 0; --k) {
+        expected[k] = quint32(value % bounds[k]);
+        value /= bounds[k];
+    }
+    QCOMPARE(value, Wide(0));
+
+    for (const bool asRun : {false, true}) {
+        if (asRun && !oneBound)
+            continue;
+        givenWords = {0, rejected, accepted}; // 0 is below the line too
+        SystemRandom random(fillWithGivenWords);
+        QList<quint32> out(bounds.size());
+        if (asRun)
+            random.boundedRun(bounds.first(), out.data(), out.size());
+        else
+            random.boundedMany(bounds.constData(), out.data(), out.size());
+        QCOMPARE(out, expected);
+        QCOMPARE(random.bytesTakenForTest(), 3 * 8);
+    }
+}
+
 // A copy of a source would hand out its original's values again.
 static_assert(
     !std::is_copy_constructible_v<RandomSource> && !std::is_copy_assignable_v<RandomSource>);
@@ -212,7 +340,7 @@ static_assert(!std::is_copy_constructible_v<CrtRandom> && !std::is_copy_assignab
 static_assert(
     !std::is_copy_constructible_v<SystemRandom> && !std::is_copy_assignable_v<SystemRandom>);
 
-void TestRandomSource::divisionMatchesTheOperators()
+void TestRandomSource::remainderMatchesTheOperator()
 {
     // The reciprocal table ends at 1024; 1025 takes the plain operators.
     for (quint32 n = 1; n <= 1025; ++n) {
@@ -233,8 +361,6 @@ void TestRandomSource::divisionMatchesTheOperators()
                                   0xFFFFFFFFu,
                                   n * 40503u + 12345u};
         for (const quint32 value : values) {
-            QVERIFY2(RandomDivision::divide(value, n) == value / n,
-                     qPrintable(u"%1 / %2"_s.arg(value).arg(n)));
             QVERIFY2(RandomDivision::remainder(value, n) == value % n,
                      qPrintable(u"%1 %% %2"_s.arg(value).arg(n)));
         }

@@ -39,29 +39,39 @@ private slots:
     void handedOutBytesAreWiped_data()
     {
         QTest::addColumn<QList<quint32>>("bounds"); // drawn one call each, then all in one call
-        QTest::addColumn<int>("expectedFills");
-        QTest::newRow("a few small draws") << QList<quint32>{10, 62, 2, 256} << 1;
-        QTest::newRow("bounds above a byte") << QList<quint32>{1000, 65536, 70000, 1u << 31} << 1;
+        QTest::addColumn<bool>("refills");          // whether the draws need more than one block
+        QTest::newRow("a few small draws") << QList<quint32>{10, 62, 2, 256} << false;
+        QTest::newRow("bounds above a byte")
+            << QList<quint32>{1000, 65536, 70000, 1u << 31} << false;
         QList<quint32> many(6000, 200);
-        QTest::newRow("more bytes than a block") << many << 2;
+        QTest::newRow("more bytes than a block") << many << true;
     }
     void handedOutBytesAreWiped()
     {
         QFETCH(QList<quint32>, bounds);
-        QFETCH(int, expectedFills);
-        for (const bool oneCall : {false, true}) {
+        QFETCH(bool, refills);
+        enum Form { OneCallEach, OneCall, OneRun };
+        for (const Form form : {OneCallEach, OneCall, OneRun}) {
+            if (form == OneRun && bounds.count(bounds.first()) != bounds.size())
+                continue; // a run has one bound
             fills = 0;
             SystemRandom random(fillNonZero);
             QList<quint32> out(bounds.size());
-            if (oneCall) {
-                random.boundedMany(bounds.constData(), out.data(), bounds.size());
-            } else {
+            switch (form) {
+            case OneCallEach:
                 for (qsizetype k = 0; k < bounds.size(); ++k)
                     out[k] = random.bounded(bounds[k]);
+                break;
+            case OneCall:
+                random.boundedMany(bounds.constData(), out.data(), bounds.size());
+                break;
+            case OneRun:
+                random.boundedRun(bounds.first(), out.data(), bounds.size());
+                break;
             }
             for (qsizetype k = 0; k < bounds.size(); ++k)
                 QVERIFY(out[k] < bounds[k]);
-            QCOMPARE(fills, expectedFills);
+            QCOMPARE(fills > 1, refills);
 
             // The block is taken from its start: wiped up to where the draws stopped, and
             // as filled from there on.
