@@ -133,7 +133,7 @@ void floorRun(quint32 count, int length)
     }
 }
 
-// Counts the runs of draws: each attempt at a password of up to 64 symbols is one.
+// Counts the runs of draws: each attempt at a password is one.
 class AttemptCounter final : public RandomSource
 {
 public:
@@ -141,8 +141,12 @@ public:
     quint32 bounded(quint32 n) override { return m_inner.bounded(n); }
     void boundedMany(const quint32 *bounds, quint32 *out, qsizetype count) override
     {
-        ++attempts;
         m_inner.boundedMany(bounds, out, count);
+    }
+    void boundedRun(quint32 n, quint32 *out, qsizetype count) override
+    {
+        ++attempts;
+        m_inner.boundedRun(n, out, count);
     }
     quint64 attempts = 0;
 

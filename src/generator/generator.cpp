@@ -322,25 +322,30 @@ QString PasswordGenerator::buildSymbolPool()
 
 namespace {
 
-// length symbols, each a uniform index into pool, in runs with one call to the source each.
+// length symbols, each a uniform index into pool. The whole password is one run of draws, so
+// a source that serves several draws per word wastes no part of one between runs.
 // Returns how many symbols of each kind were drawn.
 std::array<int, KindCount> drawSymbols(QStringView pool, char16_t *out, qsizetype length,
                                        RandomSource &random)
 {
     const auto *const symbols = reinterpret_cast<const char16_t *>(pool.data());
     std::array<int, KindCount> counts{};
-    constexpr qsizetype run = 64;
-    std::array<quint32, run> bounds;
-    std::fill_n(bounds.begin(), std::min(run, length), quint32(pool.size()));
+    static_assert(maxLength <= 1024);
+    constexpr qsizetype run = 1024;
     std::array<quint32, run> draws;
     for (qsizetype done = 0; done < length; done += run) {
         const qsizetype count = std::min(run, length - done);
-        random.boundedMany(bounds.data(), draws.data(), count);
+        random.boundedRun(quint32(pool.size()), draws.data(), count);
+        // Counted in four 16-bit fields of a register: a count in memory would make each
+        // symbol wait for the store of the one before whenever two kinds in a row are the same.
+        quint64 packed = 0;
         for (qsizetype k = 0; k < count; ++k) {
             const char16_t c = symbols[draws[k]];
-            ++counts[kindOf(c)];
+            packed += quint64(1) << (16 * kindOf(c));
             out[done + k] = c;
         }
+        for (int kind = 0; kind < KindCount; ++kind)
+            counts[kind] += int((packed >> (16 * kind)) & 0xFFFF);
     }
     return counts;
 }
@@ -433,14 +438,40 @@ void PasswordGenerator::makeByPattern(QString &password)
     QChar *const out = password.data();
     qsizetype length = 0;
     // One position per UTF-16 code unit: each half of a surrogate pair selects a lower-case letter.
+    if (m_seeded) {
+        for (const QChar c : pattern) {
+            const QString &symbols = effectiveClass(patternKind(c));
+            if (symbols.isEmpty())
+                continue; // refused beforehand: no symbol to give
+            const QString from = shuffleSymbols(symbols, m_random);
+            out[length++] = from.at(m_random.bounded(quint32(from.size())));
+        }
+        password.truncate(length);
+        return;
+    }
+    // Unseeded, the shuffle decides nothing (see the top of this file), and the positions are
+    // drawn in runs, one call each.
+    constexpr qsizetype run = 64;
+    std::array<quint32, run> bounds;
+    std::array<quint32, run> draws;
+    std::array<const QChar *, run> from;
+    qsizetype pending = 0;
+    const auto drawPending = [&] {
+        m_random.boundedMany(bounds.data(), draws.data(), pending);
+        for (qsizetype k = 0; k < pending; ++k)
+            out[length++] = from[k][draws[k]];
+        pending = 0;
+    };
     for (const QChar c : pattern) {
         const QString &symbols = effectiveClass(patternKind(c));
         if (symbols.isEmpty())
             continue; // refused beforehand: no symbol to give
-        // Unseeded, the shuffle decides nothing (see the top of this file).
-        const QString from = m_seeded ? shuffleSymbols(symbols, m_random) : symbols;
-        out[length++] = from.at(m_random.bounded(quint32(from.size())));
+        bounds[pending] = quint32(symbols.size());
+        from[pending] = symbols.constData();
+        if (++pending == run)
+            drawPending();
     }
+    drawPending();
     password.truncate(length);
 }
 
