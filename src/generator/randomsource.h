@@ -71,6 +71,9 @@ public:
     {}
     bool isSeeded() const override { return true; }
     void srand(quint32 seed) { m_state = seed; }
+    // Where srand() and the draws since have left it: a fixed number of draws moves it on by
+    // an affine map, whatever it was.
+    quint32 state() const { return m_state; }
     int rand()
     {
         m_state = m_state * 214013u + 2531011u;

@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -118,33 +119,134 @@ std::vector<quint32> chosenSizes(const Options &options)
     return sizes;
 }
 
-double patternBits(const Options &options)
+// log2 of the class size each pattern character draws from, for the characters '@', 'A', '1'
+// and every other, in this order.
+std::array<double, 4> patternClassBits(const Options &options)
 {
     const EffectiveClasses classes = effectiveClasses(options);
-    // log2 of each class size once; a pattern may have 32,767 positions.
-    const double bits[]
-        = {std::log2(double(classes.special.size())), std::log2(double(classes.upperCase.size())),
-           std::log2(double(classes.numeric.size())), std::log2(double(classes.lowerCase.size()))};
-    int counts[4] = {};
-    for (const QChar c : options.pattern) {
-        switch (c.unicode()) {
-        case u'@':
-            ++counts[0];
-            break;
-        case u'A':
-            ++counts[1];
-            break;
-        case u'1':
-            ++counts[2];
-            break;
-        default:
-            ++counts[3];
-        }
+    return {std::log2(double(classes.special.size())), std::log2(double(classes.upperCase.size())),
+            std::log2(double(classes.numeric.size())), std::log2(double(classes.lowerCase.size()))};
+}
+
+int patternClassIndex(QChar c)
+{
+    switch (c.unicode()) {
+    case u'@':
+        return 0;
+    case u'A':
+        return 1;
+    case u'1':
+        return 2;
+    default:
+        return 3;
     }
+}
+
+double patternBits(const Options &options)
+{
+    // log2 of each class size once; a pattern may have 32,767 positions.
+    const std::array<double, 4> bits = patternClassBits(options);
+    int counts[4] = {};
+    for (const QChar c : options.pattern)
+        ++counts[patternClassIndex(c)];
     double sum = 0;
     for (int k = 0; k < 4; ++k)
         sum += counts[k] == 0 ? 0 : counts[k] * bits[k];
     return sum;
+}
+
+// A stretch of a pattern: positions of two or more symbols, then positions of one symbol.
+struct PatternPiece
+{
+    QString varying;
+    QString fixed;
+    double bits = 0; // of the varying positions
+};
+
+// The pattern in pieces; a piece also ends where the pattern's start first reaches cut bits.
+std::vector<PatternPiece> patternPieces(const Options &options, double cut)
+{
+    const std::array<double, 4> bits = patternClassBits(options);
+    std::vector<PatternPiece> pieces(1);
+    double total = 0;
+    bool ended = false; // the piece, at the cut
+    for (const QChar c : options.pattern) {
+        const double positionBits = bits[patternClassIndex(c)];
+        if (positionBits == 0) {
+            pieces.back().fixed += c;
+            continue;
+        }
+        if (!pieces.back().fixed.isEmpty() || ended)
+            pieces.emplace_back();
+        ended = total < cut && total + positionBits >= cut;
+        total += positionBits;
+        pieces.back().varying += c;
+        pieces.back().bits += positionBits;
+    }
+    return pieces;
+}
+
+// Entropy of the password of a seed drawn evenly from seeds, from how many seeds each
+// password has.
+double entropyOverSeeds(const QHash<QString, int> &passwords, double seeds)
+{
+    double bits = std::log2(seeds);
+    for (const int count : passwords)
+        bits -= count * std::log2(double(count)) / seeds;
+    return bits;
+}
+
+// The passwords of the seeds, each told by the varying positions of the first count pieces.
+// The fixed positions give every seed the same symbols, and they make the same draws whatever
+// the generator's state, so they move it on by one affine map: it is found from where they
+// take the states 0 and 1, and a long run costs one step per seed rather than its draws.
+QHash<QString, int> piecewisePasswords(const Options &options,
+                                       const std::vector<PatternPiece> &pieces, std::size_t count,
+                                       quint32 base, const std::vector<quint32> &sums)
+{
+    struct Made
+    {
+        Options options;
+        quint32 factor = 1;
+        quint32 offset = 0;
+    };
+    std::vector<Made> made;
+    for (std::size_t k = 0; k < count; ++k) {
+        Made piece{options};
+        piece.options.pattern = pieces[k].varying;
+        if (!pieces[k].fixed.isEmpty()) {
+            Options fixed = options;
+            fixed.pattern = pieces[k].fixed;
+            CrtRandom probe;
+            PasswordGenerator generator(fixed, probe);
+            probe.srand(0);
+            generator.generate();
+            piece.offset = probe.state();
+            probe.srand(1);
+            generator.generate();
+            piece.factor = probe.state() - piece.offset;
+        }
+        made.push_back(std::move(piece));
+    }
+    CrtRandom random;
+    std::vector<PasswordGenerator> generators;
+    generators.reserve(made.size());
+    for (const Made &piece : made)
+        generators.emplace_back(piece.options, random);
+    QHash<QString, int> passwords;
+    passwords.reserve(qsizetype(sums.size()));
+    QString password;
+    for (const quint32 sum : sums) {
+        random.srand(base + sum);
+        password.clear();
+        for (std::size_t k = 0; k < made.size(); ++k) {
+            if (!made[k].options.pattern.isEmpty())
+                password += generators[k].generate();
+            random.srand(made[k].factor * random.state() + made[k].offset);
+        }
+        ++passwords[password];
+    }
+    return passwords;
 }
 
 // The keyword sums reachable with 0 to repeatKeywordLength characters from ' ' to '~'.
@@ -192,41 +294,39 @@ double repeatModeBits(const Options &options, QDate date)
 {
     const quint32 base = quint32(date.month()) + quint32(date.day()) + quint32(date.year());
     const std::vector<quint32> sums = keywordSums();
-    // A pattern's password grows position by position, so its first positions are the password
-    // of the pattern's start. Where a start of 64 bits or more already differs for every seed,
-    // so do the passwords, and a long pattern need not be made in full for every seed.
-    Options shortened = options;
-    bool longPattern = false;
-    if (!options.pattern.isEmpty()) {
-        const double total = patternBits(options);
-        if (total == 0)
-            return 0; // a single password
-        constexpr double enough = 64;
-        for (qsizetype length = 64; length < options.pattern.size(); length *= 2) {
-            shortened.pattern = options.pattern.first(length);
-            if (patternBits(shortened) >= enough) {
-                longPattern = true;
-                break;
-            }
-        }
-    }
-    for (int attempt = longPattern ? 0 : 1; attempt < 2; ++attempt) {
-        const Options &made = attempt == 0 ? shortened : options;
+    const double seeds = double(sums.size());
+    if (options.pattern.isEmpty()) {
         CrtRandom random;
-        PasswordGenerator generator(made, random);
+        PasswordGenerator generator(options, random);
         QHash<QString, int> passwords;
         passwords.reserve(qsizetype(sums.size()));
         for (const quint32 sum : sums) {
             random.srand(base + sum);
             ++passwords[generator.generate()];
         }
-        const double seeds = double(sums.size());
-        if (attempt == 0 && passwords.size() < qsizetype(sums.size()))
-            continue;
-        double bits = std::log2(seeds);
-        for (const int count : std::as_const(passwords))
-            bits -= count * std::log2(double(count)) / seeds;
-        return bits;
+        return entropyOverSeeds(passwords, seeds);
     }
-    return 0;
+    // A pattern's password grows position by position, so where its start already differs for
+    // every seed, so does the whole. A start of 64 bits or more nearly always does, and a long
+    // pattern then need not be made in full for every seed.
+    constexpr double enough = 64;
+    const std::vector<PatternPiece> pieces = patternPieces(options, enough);
+    double bits = 0;
+    std::size_t start = pieces.size();
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        bits += pieces[k].bits;
+        if (bits >= enough) {
+            start = k + 1;
+            break;
+        }
+    }
+    if (bits == 0)
+        return 0; // a single password
+    if (start < pieces.size()) {
+        const QHash<QString, int> passwords
+            = piecewisePasswords(options, pieces, start, base, sums);
+        if (passwords.size() == qsizetype(sums.size()))
+            return std::log2(seeds);
+    }
+    return entropyOverSeeds(piecewisePasswords(options, pieces, pieces.size(), base, sums), seeds);
 }

@@ -190,6 +190,18 @@ void TestStrength::sameAsTheModel_data()
     QTest::newRow("repeat, long pattern of little choice")
         << Options{.pattern = u"1"_s.repeated(70) + u"aa"_s, .exclusions = u"013456789"_s} << date
         << 9.175664;
+    QTest::newRow("repeat, fixed runs between little choice")
+        << Options{.pattern
+                   = u"1"_s.repeated(40) + u'A' + u"1"_s.repeated(40) + u'A' + u"1"_s.repeated(5),
+                   .exclusions = u"013456789ABCDEFGHIJKLMNOPQRSTUVWZ"_s}
+        << date << 1.999891;
+    QTest::newRow("repeat, fixed start, then choice")
+        << Options{.pattern = u"1"_s.repeated(30) + u"aA@"_s.repeated(30),
+                   .exclusions = u"013456789"_s}
+        << date << 11.281930;
+    QTest::newRow("repeat, choice between fixed runs")
+        << Options{.pattern = u"a111"_s.repeated(40), .exclusions = u"013456789"_s} << date
+        << 11.281930;
     QTest::newRow("repeat, two digits")
         << Options{.letters = false, .length = 2, .exclusions = u"0123456"_s} << date << 3.167931;
     QTest::newRow("repeat, one digit")
