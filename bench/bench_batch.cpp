@@ -9,7 +9,7 @@
 #include "dialogs/zimbrelpass.h"
 #include "generator/batch.h"
 #include "generator/generator.h"
-#include "generator/randomsource.h"
+#include "samplepasswords.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -124,15 +124,6 @@ void interleave(int rounds, const std::vector<std::function<void(bool)>> &jobs)
             job(round >= 0);
 }
 
-QList<QString> sampleStrings()
-{
-    SystemRandom random;
-    QList<QString> strings;
-    for (int i = 0; i < batchSize; ++i)
-        strings.append(generatePassword(Options{}, random).password);
-    return strings;
-}
-
 Times floorRun(const QList<QString> &strings, bool uniform)
 {
     paintWatch->start();
@@ -191,7 +182,7 @@ int main(int argc, char **argv)
     app.installEventFilter(&watch);
     QTextStream out(stdout);
 
-    const QList<QString> strings = sampleStrings();
+    const QList<QString> strings = samplePasswords(batchSize);
     // The main dialog stays up throughout, so that every kind of run finds the same windows.
     ZimbrelPass dialog;
     dialog.show();

@@ -16,7 +16,7 @@
 #include "dialogs/passwordlistdialog.h"
 #include "dialogs/zimbrelpass.h"
 #include "generator/generator.h"
-#include "generator/randomsource.h"
+#include "samplepasswords.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int batchSize = 9999;
+constexpr int batchSize = maxCount; // the largest batch the dialog makes
 
 // Set once a list's viewport has been painted.
 class PaintSeen final : public QObject
@@ -62,15 +62,6 @@ qint64 untilPainted(const QElapsedTimer &clock)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
     return clock.nsecsElapsed();
-}
-
-QList<QString> sampleStrings()
-{
-    SystemRandom random;
-    QList<QString> strings;
-    for (int i = 0; i < batchSize; ++i)
-        strings.append(generatePassword(Options{}, random).password);
-    return strings;
 }
 
 qint64 floorRun(const QList<QString> &strings)
@@ -160,7 +151,7 @@ int firstRunChild(const QString &what)
 {
     ZimbrelPass dialog;
     showMainDialog(dialog);
-    const QList<QString> strings = sampleStrings();
+    const QList<QString> strings = samplePasswords(batchSize);
     const qint64 ns = what == u"floor" ? floorRun(strings) : generateRun(dialog);
     QTextStream(stdout) << ns << '\n';
     return 0;
@@ -200,7 +191,7 @@ int main(int argc, char **argv)
 
     ZimbrelPass dialog;
     showMainDialog(dialog);
-    const QList<QString> strings = sampleStrings();
+    const QList<QString> strings = samplePasswords(batchSize);
     floorRun(strings); // warm-up of both, and the first batch is over
     generateRun(dialog);
     std::vector<double> laterFloor, laterBatch, laterRatio;
