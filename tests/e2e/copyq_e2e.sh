@@ -29,91 +29,118 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export COPYQ_SESSION_NAME=zimbrel$$
 copyq_() { env -u LANGUAGE LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb copyq "$@"; }
 copyq_ >"$out/copyq.log" 2>&1 &
-xs_track_pid $!
-for _ in $(seq 100); do
-    copyq_ count >/dev/null 2>&1 && break
-    sleep 0.1
-done
-copyq_ count >/dev/null 2>&1 || fail "the CopyQ server did not start; see $out/copyq.log"
+copyq_pid=$!
+xs_track_pid "$copyq_pid"
+
+# The waits poll with no time limit, as the X session's do, and stop when CopyQ or the program
+# has ended.
+until_() { # command...: until it succeeds
+    until "$@"; do
+        kill -0 "$copyq_pid" 2>/dev/null || fail "CopyQ ended; see $out/copyq.log"
+        xs_app_running || fail "the program ended; see $out/program.log"
+        sleep 0.05
+    done
+}
+server_answers() { copyq_ count >/dev/null 2>&1; }
+until_ server_answers
 
 items() { copyq_ count; }
-wait_items() { # n: CopyQ's history holds n items within five seconds
-    local _
-    for _ in $(seq 50); do
-        [ "$(items)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+holds() { [ "$(items)" = "$1" ]; } # n
+newest_is() { [ "$(copyq_ read 0)" = "$1" ]; } # text
 plain_copy() { # text: an ordinary copy, as any program makes one
     printf %s "$1" | xclip -selection clipboard -loops 0 &
     xs_track_pid $!
 }
-clipboard() { xclip -selection clipboard -o; }
+clipboard() { xclip -selection clipboard -o 2>/dev/null; }
+# The clipboard holds a password of 8 symbols other than $1; it lands in $copy.
+copy=
+new_password() { # previous
+    copy=$(clipboard) || return 1
+    [ ${#copy} = 8 ] && [ "$copy" != "$1" ]
+}
 
 [ "$(items)" = 0 ] || fail "CopyQ's new history is not empty"
+# CopyQ keeps nothing that was copied before its clipboard monitor, a process of its own,
+# began to watch, and that may be after the server answers. So copies are offered, a new one
+# every half second, until one is stored; the monitor then sees every later copy, and they are
+# stored in order. Once the last offer is stored, the history is emptied again.
+offers=0
+offer() {
+    offers=$((offers + 1))
+    plain_copy "offer $offers of $$"
+}
+stored_any() { [ "$(items)" != 0 ]; }
+for ((tick = 0; ; tick++)); do
+    ((tick % 10 == 0)) && offer
+    stored_any && break
+    kill -0 "$copyq_pid" 2>/dev/null || fail "CopyQ ended; see $out/copyq.log"
+    sleep 0.05
+done
+stored_last_offer() { newest_is "offer $offers of $$"; }
+until_ stored_last_offer
+emptied() {
+    [ "$(items)" = 0 ] || { copyq_ remove 0 && false; }
+}
+until_ emptied
+
 first="plain copy before $$"
 plain_copy "$first"
-wait_items 1 || fail "CopyQ did not store a plain copy: is it watching the clipboard?"
+until_ holds 1
+newest_is "$first" || fail "CopyQ did not store the plain copy as it was made"
 
 xs_launch "$out/program.log" "$program"
 main=$(xs_wait_window " Zimbrel Passwords") || fail "the main dialog did not appear"
-sleep 0.5
+xs_painted "$main" || fail "the main dialog ended before it was painted"
 copied=()
 
-# The copy button, right of the result field.
-xs_keys "$main" alt+g
-sleep 0.3
+# The copy button, right of the result field, copies the password that Generate shows. The
+# clipboard still holds the first plain copy, so a new password there is the button's.
+xs_generate "$main"
 xdotool mousemove --window "$main" 329 233 click 1
-sleep 0.5
-password=$(clipboard)
-[ ${#password} = 8 ] || fail "the copy button did not copy a password: '$password'"
+until_ new_password "$first"
+password=$copy
 copied+=("$password")
 
 # Qt's own copy keys in the result field, each of a new password: Ctrl+C, then Ctrl+Insert.
 previous=$password
 for keys in ctrl+c ctrl+Insert; do
-    xs_keys "$main" alt+g
-    sleep 0.3
+    xs_generate "$main"
     xdotool mousemove --window "$main" 215 233 click 1
     xs_keys "$main" ctrl+a "$keys"
-    sleep 0.5
-    field=$(clipboard)
-    [ ${#field} = 8 ] && [ "$field" != "$previous" ] \
-        || fail "$keys in the result field did not copy the new password: '$field'"
-    copied+=("$field")
-    previous=$field
+    until_ new_password "$previous"
+    copied+=("$copy")
+    previous=$copy
 done
 
 # A row of a batch, the next row with Ctrl+C, then the whole batch.
-xs_keys "$main" alt+n ctrl+a 3 alt+g
+xs_keys "$main" alt+n ctrl+a 3
+xs_generate "$main"
 list=$(xs_wait_window "Password List") || fail "no window titled Password List"
-sleep 0.5
+xs_painted "$list" || fail "the list ended before it was painted"
 xdotool mousemove --window "$list" 40 13 click 1
-sleep 0.5
-row=$(clipboard)
-[ ${#row} = 8 ] && [ "$row" != "$password" ] || fail "a click on a row did not copy it: '$row'"
+until_ new_password "$previous"
+row=$copy
 copied+=("$row")
 xs_keys "$list" Down ctrl+c
-sleep 0.5
-next=$(clipboard)
-[ ${#next} = 8 ] && [ "$next" != "$row" ] || fail "Ctrl+C on the next row did not copy it: '$next'"
+until_ new_password "$row"
+next=$copy
 copied+=("$next")
 xs_keys "$list" alt+o
-sleep 0.5
-all=$(clipboard)
-[ "$(wc -l <<<"$all")" = 3 ] || fail "Copy all did not copy three lines"
+three_lines() { all=$(clipboard) && [ "$(wc -l <<<"$all")" = 3 ]; }
+until_ three_lines
 grep -qx -- "$row" <<<"$all" || fail "Copy all does not hold the clicked row"
 [ "$(sed -n 2p <<<"$all")" = "$next" ] || fail "Ctrl+C did not copy the second row"
 copied+=("$all")
 import -window root "$out/copies.png"
 xs_keys "$list" alt+c
 
-# CopyQ must have seen our copies go by and stored none of them.
+# CopyQ must have seen our copies go by and stored none of them. It takes the clipboard's
+# changes in the order they come, so once it has stored the last plain copy it has dealt with
+# every copy before it.
 last="plain copy after $$"
 plain_copy "$last"
-wait_items 2 || fail "CopyQ holds $(items) items, not the two plain copies"
-sleep 1
+stored_last() { newest_is "$last"; }
+until_ stored_last
 count=$(items)
 : >"$out/history.txt"
 for ((i = 0; i < count; i++)); do
@@ -121,7 +148,6 @@ for ((i = 0; i < count; i++)); do
     { cat "$out/item-$i.txt"; echo; } >>"$out/history.txt"
 done
 [ "$count" = 2 ] || fail "CopyQ holds $count items; see $out/history.txt"
-[ "$(cat "$out/item-0.txt")" = "$last" ] || fail "the newest item is not the last plain copy"
 [ "$(cat "$out/item-1.txt")" = "$first" ] || fail "the oldest item is not the first plain copy"
 for secret in "${copied[@]}"; do
     for ((i = 0; i < count; i++)); do
