@@ -34,19 +34,18 @@ alive() { kill -0 "$1" 2>/dev/null; }
 watch_pid=
 skipped=0
 
-# Polls for a condition; the limit only keeps a broken run from hanging, it is no measure.
+# Polls for a condition with no time limit, as the X session's waits do; a run that hangs is
+# ended by ctest's TIMEOUT.
 wait_until() { # description command...
-    local what=$1 _
+    local what=$1
     shift
-    for _ in $(seq 600); do
-        "$@" && return 0
+    until "$@"; do
         # A program that ended will not answer: say so at once.
         if [ -n "${watch_pid:-}" ] && ! alive "$watch_pid"; then
             fail "the client ended while waiting for $what: $(grep -v '^\[' "$watch_log" | tail -n 2)"
         fi
-        sleep 0.1
+        sleep 0.05
     done
-    fail "waited in vain for $what"
 }
 
 # A compositor of our own in a runtime folder of its own. Sets wl_env (the client environment)
@@ -151,9 +150,9 @@ if command -v mutter >/dev/null && command -v dbus-run-session >/dev/null; then
         timeout 300 dbus-run-session -- bash -c '
             mutter --headless --wayland --no-x11 --wayland-display=wl-zimbrel \
                 --virtual-monitor 1024x768 >"$1" 2>&1 &
-            for _ in $(seq 600); do
-                [ -S "$XDG_RUNTIME_DIR/wl-zimbrel" ] && break
-                sleep 0.1
+            until [ -S "$XDG_RUNTIME_DIR/wl-zimbrel" ]; do
+                kill -0 %1 2>/dev/null || break
+                sleep 0.05
             done
             WAYLAND_DISPLAY=wl-zimbrel QT_QPA_PLATFORM=wayland "$2"
             rc=$?

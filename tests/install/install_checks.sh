@@ -189,6 +189,7 @@ start_gui() { # locale workdir [title-regex]
         XAUTHORITY="${XAUTHORITY:-}" QT_QPA_PLATFORM=xcb LANG="$1" "${keep[@]}" \
         "$root/usr/bin/zimbrelpass") >>"$work/gui.log" 2>&1 &
     gui_pid=$!
+    xs_app_pid=$gui_pid # the waits give up once it has ended
     local query=(--pid "$gui_pid")
     [ $# -lt 3 ] || query=(--name "$3")
     gui_window=$(xs_find_window "${query[@]}") \
@@ -200,16 +201,10 @@ stop_gui() {
     wait "$gui_pid" 2>/dev/null || true
 }
 
-# A window shot once painting has settled: two equal shots in a row.
+# A window shot once painting has settled.
 shoot() { # window file
-    local previous=$work/shot-previous.png
-    import -window "$1" "$previous"
-    for _ in $(seq 20); do
-        sleep 0.3
-        import -window "$1" "$2"
-        [ "$(compare -metric AE "$previous" "$2" null: 2>&1 || true)" = 0 ] && return 0
-        cp "$2" "$previous"
-    done
+    xs_painted "$1" || { cat "$work/gui.log" >&2; fail "the dialog ended before it was painted"; }
+    import -window "$1" "$2"
 }
 
 # The title an installed catalogue gives the main dialog (the source title if it has none),

@@ -88,9 +88,8 @@ xs_app_pid=
 
 # The uninstaller copies itself away and returns at once; wait for it to finish its work.
 wine "$folder/Uninstall.exe" /S >"$out/uninstall.log" 2>&1 || fail "the uninstaller failed"
-while [ -e "$folder" ] || [ -e "$menu" ]; do
-    sleep 0.1
-done
+uninstalled() { [ ! -e "$folder" ] && [ ! -e "$menu" ]; }
+xs_until uninstalled
 [ ! -e "$folder" ] || fail "the uninstaller left $(find "$folder" | head -5)"
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu folder"
 [ -z "$(query)" ] || fail "the uninstaller left the registry entry"
@@ -109,20 +108,22 @@ xs_app_pid=$!
 setup_window=$(xs_find_window --name '^Zimbrel Passwords Setup$') || fail "no installer window"
 xs_keys "$setup_window" Return Tab ctrl+a ctrl+c
 licence=
-for _ in $(seq 100); do
+licence_copied() {
     licence=$(xclip -o -selection clipboard 2>/dev/null | head -n 2 | tr -d '\r' | xargs) || true
-    [ -n "$licence" ] && break
-    sleep 0.1
-done
+    [ -n "$licence" ]
+}
+xs_until licence_copied || fail "the installer ended on the licence page"
 [ "$licence" = "GNU GENERAL PUBLIC LICENSE Version 3, 29 June 2007" ] \
     || fail "the licence page does not show the GPL: '$licence'"
 xs_keys "$setup_window" Return Return Return # I Agree, Next, Install
-# The files are copied in the installer's own thread; Return reaches Finish once it is shown.
+# The files are copied in the installer's own thread, and Return does nothing until the page
+# is done; so it is pressed once a second until Finish has started the program.
 started=
-for _ in $(seq 120); do
-    xs_keys "$setup_window" Return 2>/dev/null || true
+for (( ; ; )); do
     started=$(xdotool search --onlyvisible --name '^ Zimbrel Passwords$' 2>/dev/null | head -n1 || true)
     [ -n "$started" ] && break
+    xs_app_running || break
+    xs_keys "$setup_window" Return 2>/dev/null || true
     sleep 1
 done
 # The installer has ended by now; the waits below are on the program it started.
@@ -136,9 +137,6 @@ pages_shortcuts=$(cd "$menu" && find . -type f | sort | tr '\n' ' ')
 [ "$pages_shortcuts" = "$shortcuts" ] \
     || fail "shortcuts through the pages: $pages_shortcuts; silently: $shortcuts"
 wine "$folder/Uninstall.exe" /S >"$out/uninstall-pages.log" 2>&1 || fail "the uninstaller failed"
-for _ in $(seq 300); do
-    [ -e "$folder" ] || [ -e "$menu" ] || break
-    sleep 0.1
-done
+xs_until uninstalled
 [ ! -e "$folder" ] && [ ! -e "$menu" ] || fail "the uninstaller left the installation through the pages"
 echo PASS
