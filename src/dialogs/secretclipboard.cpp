@@ -52,7 +52,10 @@ private:
     {
         const QMimeData *data
             = m_clipboard ? m_clipboard->mimeData(QClipboard::Clipboard) : nullptr;
-        if (data && data->text() == m_text && data->data(kdeHintFormat) == kdeHintSecret)
+        // The marker first: when another program has copied since, asking for its formats is
+        // one round trip, while its text may be megabytes from an owner that does not answer.
+        if (data && data->hasFormat(kdeHintFormat) && data->data(kdeHintFormat) == kdeHintSecret
+            && data->text() == m_text)
             m_clipboard->clear(QClipboard::Clipboard);
         m_text.clear();
     }
