@@ -33,9 +33,9 @@
 #include <algorithm>
 #include <array>
 
-namespace {
+using namespace GeneratorRules;
 
-enum Kind : int { LowerKind, UpperKind, DigitKind, SpecialKind, KindCount };
+namespace {
 
 // Room for the largest pool of the full classes; only hand-filled classes spill to the heap.
 using SymbolBuffer = QVarLengthArray<char16_t, 128>;
@@ -74,37 +74,6 @@ inline Kind kindOf(char16_t c)
     return propertyKind(QChar(c));
 }
 
-// The kind a pattern character asks for, by its exact value.
-Kind patternKind(QChar c)
-{
-    switch (c.unicode()) {
-    case u'@':
-        return SpecialKind;
-    case u'A':
-        return UpperKind;
-    case u'1':
-        return DigitKind;
-    default:
-        return LowerKind;
-    }
-}
-
-// The kinds option-driven generation draws from and puts in; lower and upper case count as
-// two kinds only when both cases are chosen.
-std::array<bool, KindCount> chosenKinds(const Options &options)
-{
-    const bool lower = options.letters && options.letterCase != LetterCase::Upper;
-    const bool upper = options.letters && options.letterCase != LetterCase::Lower;
-    return {lower, upper, options.digits, options.special};
-}
-
-const QString &classOf(const EffectiveClasses &classes, int kind)
-{
-    const QString *const members[]
-        = {&classes.lowerCase, &classes.upperCase, &classes.numeric, &classes.special};
-    return *members[kind];
-}
-
 void shuffleInto(QStringView symbols, char16_t *out, RandomSource &random)
 {
     Shuffle::Draws draws;
@@ -132,6 +101,34 @@ const Refusal noSymbolLeft[KindCount]
     = {Refusal::NoLowerCase, Refusal::NoUpperCase, Refusal::NoDigits, Refusal::NoSpecial};
 
 } // namespace
+
+Kind GeneratorRules::patternKind(QChar c)
+{
+    switch (c.unicode()) {
+    case u'@':
+        return SpecialKind;
+    case u'A':
+        return UpperKind;
+    case u'1':
+        return DigitKind;
+    default:
+        return LowerKind;
+    }
+}
+
+std::array<bool, KindCount> GeneratorRules::chosenKinds(const Options &options)
+{
+    const bool lower = options.letters && options.letterCase != LetterCase::Upper;
+    const bool upper = options.letters && options.letterCase != LetterCase::Lower;
+    return {lower, upper, options.digits, options.special};
+}
+
+const QString &GeneratorRules::classOf(const EffectiveClasses &classes, int kind)
+{
+    const QString *const members[]
+        = {&classes.lowerCase, &classes.upperCase, &classes.numeric, &classes.special};
+    return *members[kind];
+}
 
 EffectiveClasses effectiveClasses(const Options &options)
 {

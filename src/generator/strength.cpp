@@ -5,6 +5,7 @@
 #include "strength.h"
 
 #include "generator/generator.h"
+#include "generator/generator_p.h"
 #include "generator/randomsource.h"
 
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <array>
 #include <cmath>
 #include <vector>
+
+using namespace GeneratorRules;
 
 namespace {
 
@@ -103,55 +106,39 @@ private:
     std::vector<quint32> m_limbs;
 };
 
-// The kinds an option-driven password holds, as the generator chooses them.
+// The sizes of the classes an option-driven password holds, as the generator chooses them.
 std::vector<quint32> chosenSizes(const Options &options)
 {
     const EffectiveClasses classes = effectiveClasses(options);
+    const std::array<bool, KindCount> chosen = chosenKinds(options);
     std::vector<quint32> sizes;
-    if (options.letters && options.letterCase != LetterCase::Upper)
-        sizes.push_back(quint32(classes.lowerCase.size()));
-    if (options.letters && options.letterCase != LetterCase::Lower)
-        sizes.push_back(quint32(classes.upperCase.size()));
-    if (options.digits)
-        sizes.push_back(quint32(classes.numeric.size()));
-    if (options.special)
-        sizes.push_back(quint32(classes.special.size()));
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (chosen[kind])
+            sizes.push_back(quint32(classOf(classes, kind).size()));
+    }
     return sizes;
 }
 
-// log2 of the class size each pattern character draws from, for the characters '@', 'A', '1'
-// and every other, in this order.
-std::array<double, 4> patternClassBits(const Options &options)
+// log2 of the size of each kind's class.
+std::array<double, KindCount> classBits(const Options &options)
 {
     const EffectiveClasses classes = effectiveClasses(options);
-    return {std::log2(double(classes.special.size())), std::log2(double(classes.upperCase.size())),
-            std::log2(double(classes.numeric.size())), std::log2(double(classes.lowerCase.size()))};
-}
-
-int patternClassIndex(QChar c)
-{
-    switch (c.unicode()) {
-    case u'@':
-        return 0;
-    case u'A':
-        return 1;
-    case u'1':
-        return 2;
-    default:
-        return 3;
-    }
+    std::array<double, KindCount> bits{};
+    for (int kind = 0; kind < KindCount; ++kind)
+        bits[kind] = std::log2(double(classOf(classes, kind).size()));
+    return bits;
 }
 
 double patternBits(const Options &options)
 {
     // log2 of each class size once; a pattern may have 32,767 positions.
-    const std::array<double, 4> bits = patternClassBits(options);
-    int counts[4] = {};
+    const std::array<double, KindCount> bits = classBits(options);
+    std::array<int, KindCount> counts{};
     for (const QChar c : options.pattern)
-        ++counts[patternClassIndex(c)];
+        ++counts[patternKind(c)];
     double sum = 0;
-    for (int k = 0; k < 4; ++k)
-        sum += counts[k] == 0 ? 0 : counts[k] * bits[k];
+    for (int kind = 0; kind < KindCount; ++kind)
+        sum += counts[kind] == 0 ? 0 : counts[kind] * bits[kind];
     return sum;
 }
 
@@ -166,12 +153,12 @@ struct PatternPiece
 // The pattern in pieces; a piece also ends where the pattern's start first reaches cut bits.
 std::vector<PatternPiece> patternPieces(const Options &options, double cut)
 {
-    const std::array<double, 4> bits = patternClassBits(options);
+    const std::array<double, KindCount> bits = classBits(options);
     std::vector<PatternPiece> pieces(1);
     double total = 0;
     bool ended = false; // the piece, at the cut
     for (const QChar c : options.pattern) {
-        const double positionBits = bits[patternClassIndex(c)];
+        const double positionBits = bits[patternKind(c)];
         if (positionBits == 0) {
             pieces.back().fixed += c;
             continue;
@@ -292,7 +279,7 @@ double randomModeBits(const Options &options)
 
 double repeatModeBits(const Options &options, QDate date)
 {
-    const quint32 base = quint32(date.month()) + quint32(date.day()) + quint32(date.year());
+    const quint32 base = repeatSeed(date, QString()); // the keyword's sum is added below
     const std::vector<quint32> sums = keywordSums();
     const double seeds = double(sums.size());
     if (options.pattern.isEmpty()) {
