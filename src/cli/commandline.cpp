@@ -221,21 +221,24 @@ QString suggestion(const QCommandLineParser &parser, const Flags &flags,
     return {};
 }
 
+// Whether the option of this name, without its dashes, takes a value.
+bool takesValue(const QList<QCommandLineOption> &all, const QString &name)
+{
+    return std::any_of(all.cbegin(), all.cend(), [&](const QCommandLineOption &o) {
+        return !o.valueName().isEmpty() && o.names().contains(name);
+    });
+}
+
 // Whether `argument` leaves the next one to be its option's value: "--exclude", "-x", or short
 // options run together whose first one that takes a value comes last ("-sx").
 bool wantsValue(const QString &argument, const QList<QCommandLineOption> &all)
 {
-    const auto takesValue = [&](const QString &name) {
-        return std::any_of(all.cbegin(), all.cend(), [&](const auto &o) {
-            return !o.valueName().isEmpty() && o.names().contains(name);
-        });
-    };
     if (argument.startsWith(u"--"))
-        return !argument.contains(u'=') && takesValue(argument.sliced(2));
+        return !argument.contains(u'=') && takesValue(all, argument.sliced(2));
     if (argument.size() < 2 || argument[0] != u'-')
         return false;
     for (qsizetype k = 1; k < argument.size(); ++k) {
-        if (takesValue(QString(argument[k])))
+        if (takesValue(all, QString(argument[k])))
             return k == argument.size() - 1;
     }
     return false;
@@ -265,11 +268,7 @@ QStringList splitAssignments(const QStringList &arguments, const Flags &flags)
         }
         const qsizetype assign = argument.indexOf(u'=');
         if (i > 0 && argument.startsWith(u"--") && assign > 2) {
-            const QString name = argument.sliced(2, assign - 2);
-            const bool takesValue = std::any_of(all.cbegin(), all.cend(), [&](const auto &o) {
-                return !o.valueName().isEmpty() && o.names().contains(name);
-            });
-            if (takesValue) {
+            if (takesValue(all, argument.sliced(2, assign - 2))) {
                 split.append(argument.first(assign));
                 split.append(argument.sliced(assign + 1));
                 continue;
