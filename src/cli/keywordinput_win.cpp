@@ -23,6 +23,9 @@ DWORD savedMode = 0;
 std::atomic<bool> modeChanged{false};
 std::atomic<bool> interrupted{false};
 std::atomic<bool> reading{false};
+// Held by the handler while it breaks the read off, and by the reader when it stops reading, so
+// a Return put into the input always comes before the flush that drops it.
+SRWLOCK readingLock = SRWLOCK_INIT;
 constexpr WORD returnScanCode = 0x1c;
 
 void restoreMode()
@@ -43,6 +46,7 @@ BOOL WINAPI endPrompt(DWORD event)
     // Ctrl+C by itself; Wine's reads on, so the read is cancelled. A read that a cancel does
     // not reach, or one that begins only now, ends at a Return put into the input, which the
     // prompt drops with the rest of it.
+    ::AcquireSRWLockExclusive(&readingLock);
     interrupted = true;
     if (reading) {
         ::CancelIoEx(consoleInput, nullptr);
@@ -59,6 +63,7 @@ BOOL WINAPI endPrompt(DWORD event)
         DWORD written = 0;
         ::WriteConsoleInputW(consoleInput, keys.data(), DWORD(keys.size()), &written);
     }
+    ::ReleaseSRWLockExclusive(&readingLock);
     return TRUE;
 }
 
@@ -104,7 +109,9 @@ LineEnd readFromConsole(HANDLE input, DWORD mode, KeywordLine &line, qsizetype m
             break;
         }
     }
+    ::AcquireSRWLockExclusive(&readingLock);
     reading = false;
+    ::ReleaseSRWLockExclusive(&readingLock);
     wipeMemory(chunk.data(), chunk.size() * sizeof(wchar_t));
     if (interrupted) {
         end = LineEnd::Interrupted;
