@@ -26,16 +26,21 @@ struct CliRun
     QByteArray err;
 };
 
+// Waits as long as the program takes; a run that hangs is ended by ctest's TIMEOUT. A run that
+// fails to start or crashes says so in err, which the tests compare first.
 CliRun runCli(const QStringList &arguments, const QByteArray &input = {})
 {
     QProcess process;
     process.start(cliPath, arguments);
-    if (!process.waitForStarted())
-        return {};
+    if (!process.waitForStarted(-1))
+        return {-1, {}, "did not start: " + process.errorString().toUtf8()};
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
+        return {-1, process.readAllStandardOutput(),
+                process.readAllStandardError() + "\n[crashed: " + process.errorString().toUtf8()
+                    + ", exit code " + QByteArray::number(process.exitCode()) + "]"};
+    }
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
@@ -933,7 +938,7 @@ void TestCli::closedPipeEndsQuietly()
     QProcess shell;
     shell.start(u"/bin/bash"_s,
                 {u"-c"_s, u"\"$0\" -n 10000000 | head -n 1; exit ${PIPESTATUS[0]}"_s, cliPath});
-    QVERIFY(shell.waitForFinished(60000));
+    QVERIFY(shell.waitForFinished(-1));
     QCOMPARE(shell.readAllStandardError(), QByteArray());
     QCOMPARE(shell.exitCode(), 0);
     QCOMPARE(shell.readAllStandardOutput().size(), 9);
@@ -970,7 +975,7 @@ void TestCli::outputFailures()
     env.insert(u"LC_ALL"_s, u"C"_s);
     shell.setProcessEnvironment(env);
     shell.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" "_s + arguments, cliPath});
-    QVERIFY(shell.waitForFinished(60000));
+    QVERIFY(shell.waitForFinished(-1));
     QCOMPARE(shell.exitCode(), 1);
     QCOMPARE(shell.readAllStandardError(), message);
 }
@@ -999,7 +1004,7 @@ void TestCli::invalidUtf8Arguments()
 
     QProcess shell;
     shell.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" "_s + arguments, cliPath});
-    QVERIFY(shell.waitForFinished());
+    QVERIFY(shell.waitForFinished(-1));
     QCOMPARE(shell.readAllStandardOutput(), QByteArray());
     QCOMPARE(shell.readAllStandardError(),
              usageText(u"Argument %1 is not valid UTF-8."_s.arg(index)));

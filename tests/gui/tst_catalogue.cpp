@@ -498,7 +498,7 @@ private slots:
         } else if (kind == u"fifo"_s) {
             QProcess mkfifo;
             mkfifo.start(u"mkfifo"_s, {path});
-            QVERIFY(mkfifo.waitForFinished() && mkfifo.exitCode() == 0);
+            QVERIFY(mkfifo.waitForFinished(-1) && mkfifo.exitCode() == 0);
         } else if (kind == u"device"_s) {
             QVERIFY(QFile::link(u"/dev/zero"_s, path));
         }

@@ -93,7 +93,7 @@ void TestCliParity::sameRepeatPassword()
         QStringLiteral(ZIMBREL_CLI_PATH),
         QStringList{u"--repeat"_s, u"--date"_s, date.toString(Qt::ISODate), u"--keyword"_s, keyword}
             + cliOptions);
-    QVERIFY(cli.waitForFinished());
+    QVERIFY(cli.waitForFinished(-1));
     QCOMPARE(cli.readAllStandardError(), QByteArray());
     QCOMPARE(cli.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), fromDialog + u'\n');

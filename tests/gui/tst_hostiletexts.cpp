@@ -104,7 +104,7 @@ private slots:
 #ifndef Q_OS_WIN
         QProcess mkfifo;
         mkfifo.start(u"mkfifo"_s, {dir.filePath(u"imgfifo"_s)});
-        QVERIFY(mkfifo.waitForFinished() && mkfifo.exitCode() == 0);
+        QVERIFY(mkfifo.waitForFinished(-1) && mkfifo.exitCode() == 0);
 #endif
         // ----
 

@@ -27,7 +27,7 @@ bool runLrelease(const QString &ts, const QString &qm)
 {
     QProcess lrelease;
     lrelease.start(QStringLiteral(LRELEASE_PATH), {u"-silent"_s, ts, u"-qm"_s, qm});
-    return lrelease.waitForFinished(30000) && lrelease.exitStatus() == QProcess::NormalExit
+    return lrelease.waitForFinished(-1) && lrelease.exitStatus() == QProcess::NormalExit
            && lrelease.exitCode() == 0 && QFileInfo(qm).isFile();
 }
 
@@ -204,7 +204,7 @@ private slots:
         } else if (kind == u"fifo"_s) {
             QProcess mkfifo;
             mkfifo.start(u"mkfifo"_s, {path});
-            QVERIFY(mkfifo.waitForFinished() && mkfifo.exitCode() == 0);
+            QVERIFY(mkfifo.waitForFinished(-1) && mkfifo.exitCode() == 0);
         } else if (kind == u"dangling"_s) {
             QVERIFY(QFile::link(root.filePath(u"gone.qm"_s), path));
         }

@@ -205,7 +205,7 @@ void TestWinResources::initTestCase()
                    u"--preprocessor-arg=-DRC_INVOKED"_s,
                    u"--include-dir=%1"_s.arg(QString::fromUtf8(ZIMBREL_GENERATED_DIR)), u"-O"_s,
                    u"res"_s, QString::fromUtf8(ZIMBREL_RC_FILE), u"-o"_s, resFile});
-    QVERIFY(windres.waitForFinished(60000));
+    QVERIFY(windres.waitForFinished(-1));
     QVERIFY2(windres.exitStatus() == QProcess::NormalExit && windres.exitCode() == 0,
              windres.readAll().constData());
     QFile file(resFile);
