@@ -15,8 +15,8 @@ import sys
 import termios
 import time
 
-# Guards against a run that hangs, not measures: a Wine prefix may take long to start.
-START_GUARD_S = 300
+# Only the prompt's reading on after Ctrl+C is told by a time limit: a minute, far past any
+# ending. The other waits end on what they wait for, or at ctest's TIMEOUT.
 END_GUARD_S = 60
 TYPED = b"half-typed"
 
@@ -28,11 +28,11 @@ def main():
         os.execvp(command[0], command)
     shown = bytearray()
 
-    def read_until(condition, guard_s):
-        deadline = time.monotonic() + guard_s
+    def read_until(condition, guard_s=None):
+        deadline = None if guard_s is None else time.monotonic() + guard_s
         while not condition():
-            left = deadline - time.monotonic()
-            if left <= 0:
+            left = None if deadline is None else deadline - time.monotonic()
+            if left is not None and left <= 0:
                 return False
             ready, _, _ = select.select([fd], [], [], left)
             if not ready:
@@ -53,7 +53,7 @@ def main():
         return done != 0 or hasattr(ended, "status")
 
     # Wine's console writes the prompt with cursor controls between its characters.
-    if not read_until(lambda: b"Keyword:" in shown, START_GUARD_S):
+    if not read_until(lambda: b"Keyword:" in shown):
         sys.exit(f"FAIL: no prompt; shown: {bytes(shown)!r}")
     # Wine's console turns the terminal's own echo off only when it takes over the terminal;
     # keys typed before that the terminal itself would echo, whatever the program asked for.
@@ -68,17 +68,16 @@ def main():
                 pass
         return False
 
-    deadline = time.monotonic() + START_GUARD_S
     while not terminal_echo_off():
-        if time.monotonic() > deadline or ended():
+        if ended():
             sys.exit(f"FAIL: the console never took over the terminal; shown: {bytes(shown)!r}")
     os.write(fd, TYPED)
     os.write(fd, b"\x03")
     if not read_until(ended, END_GUARD_S):
         os.write(fd, b"\r")  # let it go, then report
         sys.exit(f"FAIL: the prompt read on after Ctrl+C; shown: {bytes(shown)!r}")
-    # Whatever the console still had to show.
-    read_until(lambda: False, 0.5)
+    # Whatever the console still had to show, up to the end of the terminal's output.
+    read_until(lambda: False)
     text = bytes(shown)
     print(repr(text))
     if TYPED in text:
