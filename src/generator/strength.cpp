@@ -151,11 +151,19 @@ struct PatternPiece
 };
 
 // The pattern in pieces; a piece also ends where the pattern's start first reaches cut bits.
-std::vector<PatternPiece> patternPieces(const Options &options, double cut)
+struct PatternPieces
+{
+    std::vector<PatternPiece> pieces;
+    std::size_t beforeCut = 0; // the pieces up to the cut, all of them if the cut is never reached
+    double bits = 0;           // of the whole pattern
+};
+
+PatternPieces patternPieces(const Options &options, double cut)
 {
     const std::array<double, KindCount> bits = classBits(options);
-    std::vector<PatternPiece> pieces(1);
-    double total = 0;
+    PatternPieces made;
+    std::vector<PatternPiece> &pieces = made.pieces;
+    pieces.emplace_back();
     bool ended = false; // the piece, at the cut
     for (const QChar c : options.pattern) {
         const double positionBits = bits[patternKind(c)];
@@ -165,12 +173,16 @@ std::vector<PatternPiece> patternPieces(const Options &options, double cut)
         }
         if (!pieces.back().fixed.isEmpty() || ended)
             pieces.emplace_back();
-        ended = total < cut && total + positionBits >= cut;
-        total += positionBits;
+        ended = made.bits < cut && made.bits + positionBits >= cut;
+        if (ended)
+            made.beforeCut = pieces.size();
+        made.bits += positionBits;
         pieces.back().varying += c;
         pieces.back().bits += positionBits;
     }
-    return pieces;
+    if (made.bits < cut)
+        made.beforeCut = pieces.size();
+    return made;
 }
 
 // Entropy of the password of a seed drawn evenly from seeds, from how many seeds each
@@ -297,21 +309,13 @@ double repeatModeBits(const Options &options, QDate date)
     // every seed, so does the whole. A start of 64 bits or more nearly always does, and a long
     // pattern then need not be made in full for every seed.
     constexpr double enough = 64;
-    const std::vector<PatternPiece> pieces = patternPieces(options, enough);
-    double bits = 0;
-    std::size_t start = pieces.size();
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        bits += pieces[k].bits;
-        if (bits >= enough) {
-            start = k + 1;
-            break;
-        }
-    }
-    if (bits == 0)
+    const PatternPieces made = patternPieces(options, enough);
+    if (made.bits == 0)
         return 0; // a single password
-    if (start < pieces.size()) {
+    const std::vector<PatternPiece> &pieces = made.pieces;
+    if (made.beforeCut < pieces.size()) {
         const QHash<QString, int> passwords
-            = piecewisePasswords(options, pieces, start, base, sums);
+            = piecewisePasswords(options, pieces, made.beforeCut, base, sums);
         if (passwords.size() == qsizetype(sums.size()))
             return std::log2(seeds);
     }
