@@ -146,10 +146,16 @@ ZimbrelPass::ZimbrelPass(QWidget *parent)
     connect(btnAbout, &QPushButton::clicked, this, &ZimbrelPass::slotShowAbout);
     // The strength figure follows every control it depends on; the slider's preset shows once.
     connect(sldQuality, &QSlider::valueChanged, this, &ZimbrelPass::showStrength);
-    const QAbstractButton *const choices[] = {chkLetters,    chkNumeric,    chkSpecial, rbtnAll,
-                                              rbtnLowerCase, rbtnUpperCase, rbtnRandom, rbtnRepeat};
-    for (const QAbstractButton *button : choices)
-        connect(button, &QAbstractButton::toggled, this, &ZimbrelPass::showStrength);
+    for (const QAbstractButton *box : {chkLetters, chkNumeric, chkSpecial})
+        connect(box, &QAbstractButton::toggled, this, &ZimbrelPass::showStrength);
+    // A choice among radio buttons toggles two of them; the one turned on is enough.
+    for (const QAbstractButton *radio :
+         {rbtnAll, rbtnLowerCase, rbtnUpperCase, rbtnRandom, rbtnRepeat}) {
+        connect(radio, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on)
+                showStrength();
+        });
+    }
     connect(sboxLength, &QSpinBox::valueChanged, this, &ZimbrelPass::showStrength);
     connect(txtPassPattern, &QLineEdit::textChanged, this, &ZimbrelPass::showStrength);
     connect(txtExcludeSymbols, &QLineEdit::textChanged, this, &ZimbrelPass::showStrength);
