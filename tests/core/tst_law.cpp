@@ -330,9 +330,7 @@ void TestLaw::kindCountsOfUniformPasswords_data()
     QTest::newRow("16 symbols of every kind")
         << Options{.special = true, .length = 16, .exclusions = QString()};
     // The slowest settings there are: three one-symbol classes, as short as they allow.
-    const QString oneSymbolLeft = QString(lowerCaseSymbols).remove(u'a')
-                                  + QString(upperCaseSymbols).remove(u'B')
-                                  + QString(numericSymbols).remove(u'2');
+    const QString oneSymbolLeft = allBut(u"aB2"_s + specialSymbols);
     for (const int length : {4, 9})
         QTest::addRow("three one-symbol classes, length %d", length)
             << Options{.special = true, .length = length, .exclusions = oneSymbolLeft};
@@ -384,11 +382,11 @@ void TestLaw::kindCountsOfUniformPasswords()
     SplitMix source(7);
     PasswordGenerator generator(options, source);
     QHash<QString, int> counts;
+    const QList<const QString *> classes = chosenClasses(options);
     for (int k = 0; k < samples; ++k) {
         const QString password = generator.generate();
         QVERIFY2(hasEveryKind(options, password), qPrintable(password));
         std::vector<int> seen(std::size_t(kinds), 0);
-        const QList<const QString *> classes = chosenClasses(options);
         for (const QChar ch : password) {
             for (int kind = 0; kind < kinds; ++kind)
                 seen[std::size_t(kind)] += classes[kind]->contains(ch) ? 1 : 0;

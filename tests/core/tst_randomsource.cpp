@@ -283,12 +283,10 @@ void TestRandomSource::systemRunIsUniform()
 
 void TestRandomSource::systemWordsMakeExactDigits_data()
 {
-    QTest::addColumn<QList<quint32>>("bounds");
-    QTest::addColumn<bool>("oneBound"); // drawn as a run too
-    QTest::newRow("a run of 3^5") << QList<quint32>{3, 3, 3, 3, 3} << true;
-    QTest::newRow("mixed, with 1 and two wide bounds")
-        << QList<quint32>{7, 5, 3, 1, 301, 70001} << false;
-    QTest::newRow("one bound of 2^32 - 1") << QList<quint32>{0xFFFFFFFFu} << true;
+    QTest::addColumn<QList<quint32>>("bounds"); // drawn as a run too where they are all one
+    QTest::newRow("a run of 3^5") << QList<quint32>{3, 3, 3, 3, 3};
+    QTest::newRow("mixed, with 1 and two wide bounds") << QList<quint32>{7, 5, 3, 1, 301, 70001};
+    QTest::newRow("one bound of 2^32 - 1") << QList<quint32>{0xFFFFFFFFu};
 }
 
 // A word w serves bounds of product P: the draws are the digits, in the bounds' mixed radix,
@@ -298,7 +296,7 @@ void TestRandomSource::systemWordsMakeExactDigits_data()
 void TestRandomSource::systemWordsMakeExactDigits()
 {
     QFETCH(QList<quint32>, bounds);
-    QFETCH(bool, oneBound);
+    const bool oneBound = bounds.count(bounds.first()) == bounds.size();
     quint64 product = 1;
     for (const quint32 n : bounds)
         product *= n;

@@ -144,10 +144,9 @@ void TestStrength::everyLengthToTheHundredthOfABit()
         const long double complete = length >= kinds ? seen.back() : 1;
         const double expected = length * std::log2(all) + double(std::log2(complete));
         options.length = length;
-        QVERIFY2(std::abs(randomModeBits(options) - expected) < 0.005,
-                 qPrintable(u"length %1: %2 against %3"_s.arg(length)
-                                .arg(randomModeBits(options))
-                                .arg(expected)));
+        const double figure = randomModeBits(options);
+        QVERIFY2(std::abs(figure - expected) < 0.005,
+                 qPrintable(u"length %1: %2 against %3"_s.arg(length).arg(figure).arg(expected)));
     }
 }
 

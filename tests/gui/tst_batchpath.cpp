@@ -50,8 +50,9 @@ QList<QString> rows(const PasswordListDialog *list)
     return texts;
 }
 
-// Keeps the next batch from ending until release(), with its progress dialog asked for at once,
-// and answers that dialog once it is the modal window. Nothing here waits on a clock.
+// Keeps the next batch from ending until releaseWhen()'s condition holds, with its progress
+// dialog asked for at once, and answers that dialog once it is the modal window. Nothing here
+// waits on a clock.
 class HeldBatch
 {
     Q_DISABLE_COPY_MOVE(HeldBatch)
@@ -70,7 +71,7 @@ public:
                     m_answer(progress);
                 }
             }
-            return !m_released && !(m_releaseWhen && m_releaseWhen());
+            return !(m_releaseWhen && m_releaseWhen());
         };
     }
     ~HeldBatch() { batchTestSeam() = BatchTestSeam(); }
@@ -79,7 +80,6 @@ public:
     {
         m_answer = std::move(answer);
     }
-    void release() { m_released = true; }
     // Ends the hold once `done` holds; asked with the rest.
     void releaseWhen(std::function<bool()> done) { m_releaseWhen = std::move(done); }
 
@@ -87,7 +87,6 @@ private:
     std::function<void(QProgressDialog *)> m_answer;
     std::function<bool()> m_releaseWhen;
     bool m_answered = false;
-    bool m_released = false;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // Zimbrel Passwords: catalogues whose structure is sound and whose texts are hostile. Each was
 // a crash, a freeze or a read of another file at start-up when it lay in the working directory;
 // now the text falls back to the program's own, which the test sees in the real widgets.
+#include "app/catalogue.h"
 #include "app/translation.h"
 #include "app/translationfit.h"
 #include "cataloguewriter.h"
@@ -29,11 +30,6 @@ const QByteArray patternHelp
       "letter;<br><b>1</b> - digit;<br><b>@</b> - special symbol.<br><i>Example</i>: "
       "<b>aa11AA@1a</b> = <b>rm42LT;6c</b><br><i><u>When used, options above not working.</u>"
       "</i>";
-
-QString repeated(const QString &piece, int times)
-{
-    return piece.repeated(times);
-}
 
 const QByteArray emailLink = "<a href=\"mailto:info@quorvan.example\">info@quorvan.example</a>";
 
@@ -67,13 +63,13 @@ private slots:
         const auto row = [](const char *name, const Target &t, const QString &text) {
             QTest::newRow(name) << t << text;
         };
-        const QString tables = repeated(u"<table><tr><td>"_s, 4000) + u"x"_s;
+        const QString tables = u"<table><tr><td>"_s.repeated(4000) + u"x"_s;
         row("tables 4,000 deep in a label (overflowed the stack)", label, tables);
         row("tables 4,000 deep in rich help", patternWhatsThis, u"<b>a</b>"_s + tables);
-        row("div 30,000 deep", label, repeated(u"<div>"_s, 30000) + u"x"_s);
+        row("div 30,000 deep", label, u"<div>"_s.repeated(30000) + u"x"_s);
         row("b 60,000 times in help that has b", excludeWhatsThis,
-            repeated(u"<b>"_s, 60000) + u"x"_s);
-        row("ul li 25,000 deep", label, repeated(u"<ul><li>"_s, 25000) + u"x"_s);
+            u"<b>"_s.repeated(60000) + u"x"_s);
+        row("ul li 25,000 deep", label, u"<ul><li>"_s.repeated(25000) + u"x"_s);
         row("100,000 combining accents", label,
             u"Neues Passwort:"_s + QString(100000, QChar(0x0301)));
         row("image from a FIFO beside the catalogue", label, u"<img src=\"imgfifo\">"_s);
@@ -110,7 +106,7 @@ private slots:
 
         const QByteArray bytes
             = CatalogueWriter::write({{target.context, target.source, {}, translation}});
-        QVERIFY(bytes.size() <= 1024 * 1024);
+        QVERIFY(bytes.size() <= maxCatalogueSize);
         CatalogueTranslator translator;
         QVERIFY(translator.loadCatalogue(bytes));
         QVERIFY(translator.translate(target.context, target.source).isNull());
