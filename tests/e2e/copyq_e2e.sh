@@ -34,12 +34,12 @@ xs_track_pid "$copyq_pid"
 
 # The waits poll with no time limit, as the X session's do, and stop when CopyQ or the program
 # has ended.
+copyq_up() { # command...: it, once CopyQ is known to run
+    kill -0 "$copyq_pid" 2>/dev/null || fail "CopyQ ended; see $out/copyq.log"
+    "$@"
+}
 until_() { # command...: until it succeeds
-    until "$@"; do
-        kill -0 "$copyq_pid" 2>/dev/null || fail "CopyQ ended; see $out/copyq.log"
-        xs_app_running || fail "the program ended; see $out/program.log"
-        sleep 0.05
-    done
+    xs_until copyq_up "$@" || fail "the program ended; see $out/program.log"
 }
 server_answers() { copyq_ count >/dev/null 2>&1; }
 until_ server_answers
@@ -69,15 +69,13 @@ offer() {
     offers=$((offers + 1))
     plain_copy "offer $offers of $$"
 }
-stored_any() { [ "$(items)" != 0 ]; }
-for ((tick = 0; ; tick++)); do
-    ((tick % 10 == 0)) && offer
-    stored_any && break
-    kill -0 "$copyq_pid" 2>/dev/null || fail "CopyQ ended; see $out/copyq.log"
-    sleep 0.05
-done
-stored_last_offer() { newest_is "offer $offers of $$"; }
-until_ stored_last_offer
+tick=0
+offered_and_stored() { # a new offer every tenth poll
+    ((tick++ % 10 != 0)) || offer
+    [ "$(items)" != 0 ]
+}
+until_ offered_and_stored
+until_ newest_is "offer $offers of $$"
 emptied() {
     [ "$(items)" = 0 ] || { copyq_ remove 0 && false; }
 }
@@ -139,8 +137,7 @@ xs_keys "$list" alt+c
 # every copy before it.
 last="plain copy after $$"
 plain_copy "$last"
-stored_last() { newest_is "$last"; }
-until_ stored_last
+until_ newest_is "$last"
 count=$(items)
 : >"$out/history.txt"
 for ((i = 0; i < count; i++)); do
