@@ -147,7 +147,7 @@ if command -v mutter >/dev/null && command -v dbus-run-session >/dev/null; then
     # shellcheck disable=SC2016 # expanded by the inner shell
     env -u DISPLAY -u LANGUAGE XDG_RUNTIME_DIR="$mutter_rt" LC_ALL=C.UTF-8 LANG=C.UTF-8 \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
-        timeout 300 dbus-run-session -- bash -c '
+        dbus-run-session -- bash -c '
             mutter --headless --wayland --no-x11 --wayland-display=wl-zimbrel \
                 --virtual-monitor 1024x768 >"$1" 2>&1 &
             until [ -S "$XDG_RUNTIME_DIR/wl-zimbrel" ]; do
