@@ -173,10 +173,11 @@ run)
 test)
     install_missing "${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}"
     configure_and_build "$build"
+    # Compiled so that they cannot rot, and first, so that a break shows at once; they run only
+    # on demand (bench/run.sh).
+    cmake --build "$build" -j "$jobs" --target benchmarks
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
     stress "$build"
-    # Compiled so that they cannot rot; they run only on demand (bench/run.sh).
-    cmake --build "$build" -j "$jobs" --target benchmarks
     configure_and_build "$build-sanitize" -DZIMBREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         LSAN_OPTIONS=suppressions=$here/tools/lsan.supp \
