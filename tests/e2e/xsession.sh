@@ -50,11 +50,14 @@ xs_tempdir() { # variable
     printf -v "$1" %s "$_xs_made"
 }
 
-# Our own server: -displayfd lets parallel runs pick free displays without racing.
+# Our own server: -displayfd lets parallel runs pick free displays without racing. Without
+# -noreset the server resets whenever its last client leaves, and remakes its sockets while it
+# does: a client that connects then, such as the program after the accessibility bus's launcher
+# has left, cannot connect at all.
 xs_start_x() { # xvfb-log
     local dir pid _
     xs_tempdir dir
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$1" &
+    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$1" &
     pid=$!
     xs_track_pid "$pid"
     until grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; do
